@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace serial {
+
+// Error numbers carried by SerialError. The numbers follow the classic
+// communications-control numbering so that a reported number means the same
+// thing to users of other serial tools.
+enum ErrorNumber : int {
+  kInvalidPortNumber = 8002,
+  kPortAlreadyOpen = 8005,
+  kPortNotAvailable = 8010,  // the device cannot be opened
+  kPortNotOpen = 8012,
+  kInvalidSettings = 8015,  // the settings text cannot be carried out
+  kWriteFailed = 8020,
+};
+
+// A failed operation of the serial-port component: a number and a
+// description in words a person understands, naming the device and the
+// system's reason.
+class SerialError : public std::runtime_error {
+ public:
+  SerialError(int number, const std::string& description)
+      : std::runtime_error(description), number_(number) {}
+
+  int number() const { return number_; }
+  std::string description() const { return what(); }
+
+ private:
+  int number_;
+};
+
+}  // namespace serial

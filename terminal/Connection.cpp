@@ -1,0 +1,54 @@
+// Choosing the port, connecting and disconnecting.
+#include <string>
+
+#include "terminal/AbsorbedErrors.h"
+#include "terminal/TerminalController.h"
+#include "terminal/Texts.h"
+
+namespace terminal {
+
+using window::MenuGroup;
+
+// While connected, moves the connection to port n, falling back to the old
+// port number (closed) when port n does not open.
+void TerminalController::selectPort(int n) {
+  AbsorbedErrors errors;
+  const int old = MSComm1_.CommPort();
+  if (MSComm1_.PortOpen()) {
+    errors.run([&] { MSComm1_.SetPortOpen(false); });
+    errors.run([&] { MSComm1_.SetCommPort(n); });
+    errors.run([&] { MSComm1_.SetPortOpen(true); });
+    if (errors.pending()) {
+      showPortFailure(n, errors.description());
+      errors.clear();
+      errors.run([&] { MSComm1_.SetCommPort(old); });
+    } else {
+      checkOnly(MenuGroup::Com, n);
+    }
+  } else {
+    errors.run([&] { MSComm1_.SetCommPort(n); });
+    checkOnly(MenuGroup::Com, n);
+  }
+  errors.run([&] { UpdateStatus(); });
+}
+
+void TerminalController::toggleConnection() {
+  AbsorbedErrors errors;
+  if (MSComm1_.PortOpen()) {
+    errors.run([&] { MSComm1_.SetPortOpen(false); });
+  } else {
+    errors.run([&] { MSComm1_.SetPortOpen(true); });
+    if (errors.pending()) {
+      showPortFailure(MSComm1_.CommPort(), errors.description());
+      errors.clear();
+    }
+  }
+  errors.run([&] { UpdateStatus(); });
+}
+
+void TerminalController::showPortFailure(int port, const std::string& description) {
+  frmMain_.ShowMessage("Com" + std::to_string(port) + " is not available.\r\n" + description,
+                       window::MessageIcon::None, texts::kAppTitle);
+}
+
+}  // namespace terminal

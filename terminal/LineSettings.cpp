@@ -1,0 +1,36 @@
+// The four line-settings menus.
+#include <algorithm>
+
+#include "serial/MergeSettings.h"
+#include "terminal/AbsorbedErrors.h"
+#include "terminal/TerminalController.h"
+#include "window/MenuTree.h"
+
+namespace terminal {
+
+void TerminalController::chooseSetting(window::MenuGroup group, int index) {
+  const auto items = window::MenuItems(group);
+  const auto item = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.index == index; });
+  if (item == items.end()) return;
+  checkOnly(group, index);
+  ApplySettings(item->partialSettings);
+}
+
+// Merges a partial settings text into the component's settings, with the port
+// closed for the change and reopened if it was open. The component checks the
+// settings when it opens; when it refuses them, or the reopen fails for any
+// other reason, the user is told and the port stays closed. The check mark
+// stays on the chosen item, so the menus, the status and the component agree.
+void TerminalController::ApplySettings(std::string_view partial) {
+  const bool wasOpen = MSComm1_.PortOpen();
+  if (wasOpen) MSComm1_.SetPortOpen(false);
+  MSComm1_.SetSettings(serial::MergeSettings(MSComm1_.Settings(), partial));
+  if (wasOpen) {
+    AbsorbedErrors errors;
+    errors.run([&] { MSComm1_.SetPortOpen(true); });
+    if (errors.pending()) showPortFailure(MSComm1_.CommPort(), errors.description());
+  }
+  UpdateStatus();
+}
+
+}  // namespace terminal

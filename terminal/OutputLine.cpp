@@ -1,0 +1,37 @@
+// The output line: selecting on focus, the commit, and sending.
+#include "notation/notation.h"
+#include "terminal/TerminalController.h"
+
+namespace terminal {
+
+using window::TextLine;
+
+void TerminalController::selectAll() {
+  frmMain_.SetSelStart(TextLine::Output, 0);
+  frmMain_.SetSelLength(TextLine::Output, frmMain_.TextLength(TextLine::Output));
+}
+
+// Turns the typed text into bytes in the current view and shows those bytes
+// again in canonical form. On a committed line this changes nothing.
+void TerminalController::commit() {
+  state_.strOutput.clear();
+  const std::string text = frmMain_.Text(TextLine::Output);
+  state_.strOutput = state_.bAscii ? notation::DecodeEscaped(text) : notation::DecodeHex(text);
+  frmMain_.SetText(TextLine::Output, render(state_.strOutput));
+  caretToEnd(TextLine::Output);
+}
+
+void TerminalController::onSend(int index) {
+  if (index != 1) return;
+  // A click can arrive without the output line losing the focus first (a
+  // button that takes no focus, a keyboard activation): commit here too, so
+  // Send always writes what the line shows. The commit is idempotent.
+  commit();
+  send(state_.strOutput);
+}
+
+void TerminalController::send(std::string_view txtin) {
+  if (MSComm1_.PortOpen()) MSComm1_.Output(txtin);
+}
+
+}  // namespace terminal

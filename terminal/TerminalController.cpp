@@ -1,0 +1,78 @@
+#include "terminal/TerminalController.h"
+
+#include "notation/notation.h"
+#include "terminal/AbsorbedErrors.h"
+#include "terminal/Texts.h"
+#include "window/MenuTree.h"
+
+namespace terminal {
+
+using window::MenuGroup;
+using window::TextLine;
+using window::WindowEvent;
+
+TerminalController::TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1)
+    : frmMain_(frmMain), MSComm1_(MSComm1) {}
+
+void TerminalController::handle(const WindowEvent& event) {
+  deliver([&] { route(event); });
+}
+
+void TerminalController::onComm() {
+  deliver([&] { receive(); });
+}
+
+template <typename Handler>
+void TerminalController::deliver(Handler&& handler) {
+  try {
+    handler();
+  } catch (const serial::SerialError& error) {
+    frmMain_.ShowMessage(error.description(), window::MessageIcon::None, texts::kAppTitle);
+    AbsorbedErrors refresh;
+    refresh.run([&] { UpdateStatus(); });
+  }
+}
+
+void TerminalController::route(const WindowEvent& event) {
+  switch (event.kind) {
+    case WindowEvent::Kind::Load: return startup();
+    case WindowEvent::Kind::Unload: return shutdown();
+    case WindowEvent::Kind::OutputGotFocus: return selectAll();
+    case WindowEvent::Kind::OutputLostFocus: return commit();
+    case WindowEvent::Kind::SendClick: return onSend(event.index);
+    case WindowEvent::Kind::ClearClick: return clear(event.index);
+    case WindowEvent::Kind::ConnectClick: return toggleConnection();
+    case WindowEvent::Kind::MenuClick: break;
+  }
+  switch (event.group) {
+    case MenuGroup::Com: return selectPort(event.index);
+    case MenuGroup::Speed:
+    case MenuGroup::DataBits:
+    case MenuGroup::Parity:
+    case MenuGroup::Stop: return chooseSetting(event.group, event.index);
+    case MenuGroup::View: return switchView(event.index);
+    case MenuGroup::Help: return help(event.index);
+  }
+}
+
+std::string TerminalController::render(std::string_view bytes) const {
+  return state_.bAscii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
+}
+
+void TerminalController::caretToEnd(TextLine line) {
+  frmMain_.SetSelStart(line, frmMain_.TextLength(line));
+}
+
+void TerminalController::checkOnly(MenuGroup group, int index) {
+  for (const auto& item : window::MenuItems(group)) frmMain_.SetMenuChecked(group, item.index, item.index == index);
+}
+
+void TerminalController::help(int index) {
+  if (index == 0) {
+    frmMain_.ShowMessage("Corvane Program -- Help is in readme file.", window::MessageIcon::Information, "Help");
+  } else if (index == 1) {
+    frmMain_.ShowMessage("Corvane Program Version " CORVANE_VERSION, window::MessageIcon::None, "Help About");
+  }
+}
+
+}  // namespace terminal

@@ -1,0 +1,195 @@
+// The whole program on pseudo-terminals: the real window (offscreen), the
+// controller and the real serial component, driven as a user would.
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "notation/notation.h"
+#include "serial/PortMap.h"
+#include "serial/QtSerialPort.h"
+#include "terminal/TerminalController.h"
+#include "tests/support/ModalWatcher.h"
+#include "tests/support/Pty.h"
+#include "window/OutputLine.h"
+#include "window/QtMainWindow.h"
+#include "window/ResponseLine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using window::MenuGroup;
+
+constexpr int kWaitMs = 5000;
+
+// Corvane with COM1 and COM2 on two pseudo-terminals, COM1 reached through a
+// symlink so that a test can put a new device behind the same path.
+class EndToEndTest : public ::testing::Test {
+ protected:
+  EndToEndTest() {
+    std::filesystem::create_directories(linkDir_);
+    repoint(device1->SlavePath());
+    MSComm1 = std::make_unique<serial::QtSerialPort>(serial::PortMap({link_, device2->SlavePath()}));
+    controller = std::make_unique<terminal::TerminalController>(frmMain, *MSComm1);
+    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller->handle(e); });
+    MSComm1->SetOnComm([this] { controller->onComm(); });
+    frmMain.load();
+    frmMain.show();
+    frmMain.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&frmMain));
+  }
+  ~EndToEndTest() override {
+    frmMain.close();
+    std::filesystem::remove_all(linkDir_);
+  }
+
+  void repoint(const std::string& target) {
+    std::filesystem::remove(link_);
+    std::filesystem::create_symlink(target, link_);
+  }
+  void connect() {
+    frmMain.connectAction()->trigger();
+    ASSERT_EQ(frmMain.statusPanel(1), "Connected");
+  }
+  // Reads from a device while the event loop runs, so queued writes go out.
+  std::string readFrom(test_support::Pty& device, std::size_t count) {
+    std::string got;
+    QTest::qWaitFor([&] {
+      got += device.ReadAvailable();
+      return got.size() >= count;
+    }, kWaitMs);
+    return got;
+  }
+  bool responseShows(const std::string& text) {
+    return QTest::qWaitFor([&] { return frmMain.responseLine()->text() == text; }, kWaitMs);
+  }
+  void typeIntoOutput(const QString& keys) {
+    QTest::mouseClick(frmMain.outputLine(), Qt::LeftButton);
+    QTest::keyClicks(frmMain.outputLine(), keys);
+  }
+
+  const std::string linkDir_ = std::filesystem::temp_directory_path() / ("corvane-e2e-" + std::to_string(getpid()));
+  const std::string link_ = linkDir_ + "/com1";
+  std::unique_ptr<test_support::Pty> device1 = std::make_unique<test_support::Pty>();
+  std::unique_ptr<test_support::Pty> device2 = std::make_unique<test_support::Pty>();
+  window::QtMainWindow frmMain;
+  std::unique_ptr<serial::QtSerialPort> MSComm1;
+  std::unique_ptr<terminal::TerminalController> controller;
+};
+
+TEST_F(EndToEndTest, TypedTextIsSentExactlyWhenSendIsClicked) {
+  connect();
+  typeIntoOutput("Hello\\r\\n");
+  QTest::mouseClick(frmMain.sendButton(), Qt::LeftButton);
+  EXPECT_EQ(readFrom(*device1, 7), "\x48\x65\x6C\x6C\x6F\x0D\x0A");
+  EXPECT_EQ(frmMain.outputLine()->text(), "Hello\\r\\n");
+}
+
+TEST_F(EndToEndTest, ASendButtonThatTakesNoFocusStillSendsTheTypedText) {
+  connect();
+  frmMain.sendButton()->setFocusPolicy(Qt::NoFocus);
+  typeIntoOutput("\\x00\\xff\\q!");
+  QTest::mouseClick(frmMain.sendButton(), Qt::LeftButton);
+  using namespace std::string_literals;
+  EXPECT_EQ(readFrom(*device1, 3), "\x00\xFF!"s);
+  EXPECT_EQ(frmMain.outputLine()->text(), "\\x00\\xFF!");
+}
+
+TEST_F(EndToEndTest, CharactersBeyondLatin1AreSentAsTheirUtf8Bytes) {
+  connect();
+  typeIntoOutput(QString::fromUtf8("\xC3\xA9\xE2\x82\xAC"));  // "é€"
+  QTest::mouseClick(frmMain.sendButton(), Qt::LeftButton);
+  EXPECT_EQ(readFrom(*device1, 4), "\xE9\xE2\x82\xAC");
+  EXPECT_EQ(frmMain.outputLine()->text(), "\\xE9\\xE2\\x82\\xAC");
+}
+
+TEST_F(EndToEndTest, ReceivedBytesAreShownInBothViews) {
+  connect();
+  using namespace std::string_literals;
+  device1->WriteAll("A\r\x00\\"s);
+  EXPECT_TRUE(responseShows("A\\r\\x00\\\\"));
+  frmMain.menuAction(MenuGroup::View, 1)->trigger();
+  EXPECT_EQ(frmMain.responseLine()->text(), " 41 0D 00 5C");
+  EXPECT_EQ(frmMain.statusPanel(4), "HEX");
+  device1->WriteAll("\xFF");
+  EXPECT_TRUE(responseShows(" 41 0D 00 5C FF"));
+  frmMain.menuAction(MenuGroup::View, 0)->trigger();
+  EXPECT_EQ(frmMain.responseLine()->text(), "A\\r\\x00\\\\\\xFF");
+}
+
+TEST_F(EndToEndTest, AMegabyteBurstArrivesCompleteAndInOrder) {
+  connect();
+  std::string burst(1 << 20, '\0');
+  std::mt19937 random(7);
+  for (char& c : burst) c = static_cast<char>(random());
+  std::thread writer([&] { device1->WriteAll(burst); });
+  const bool complete =
+      QTest::qWaitFor([&] { return controller->state().strReceived.size() >= burst.size(); }, 20000);
+  writer.join();
+  ASSERT_TRUE(complete);
+  EXPECT_TRUE(controller->state().strReceived == burst);
+  EXPECT_TRUE(frmMain.responseLine()->text() == notation::RenderEscaped(burst));
+}
+
+TEST_F(EndToEndTest, ASpeedChangeWhileConnectedReachesTheDevice) {
+  connect();
+  frmMain.menuAction(MenuGroup::Speed, 12)->trigger();  // "256,000"
+  frmMain.menuAction(MenuGroup::Stop, 2)->trigger();    // "&2"
+  EXPECT_EQ(frmMain.statusPanel(1), "Connected");
+  EXPECT_EQ(frmMain.statusPanel(3), "256000,N,8,2");
+  EXPECT_EQ(device1->LineSpeed(), 256000u);
+  EXPECT_EQ(device1->StopBits(), 2);
+}
+
+TEST_F(EndToEndTest, SwitchingPortsWhileConnectedMovesTheLine) {
+  connect();
+  frmMain.menuAction(MenuGroup::Com, 2)->trigger();
+  EXPECT_EQ(frmMain.statusPanel(1), "Connected");
+  EXPECT_EQ(frmMain.statusPanel(2), "COM2");
+  device2->WriteAll("two");
+  EXPECT_TRUE(responseShows("two"));
+}
+
+TEST_F(EndToEndTest, ADeviceHeldByAnotherProgramIsRefusedWithTheReason) {
+  serial::QtSerialPort holder(serial::PortMap({device2->SlavePath()}));
+  holder.SetPortOpen(true);
+  connect();
+  test_support::ModalWatcher watcher;
+  frmMain.menuAction(MenuGroup::Com, 2)->trigger();
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com2 is not available.\n"));
+  EXPECT_TRUE(watcher.seen()[0].text.contains("locked")) << watcher.seen()[0].text.toStdString();
+  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
+  EXPECT_EQ(frmMain.statusPanel(2), "COM1");
+
+  holder.Output("still mine");  // the other program's connection is untouched
+  EXPECT_EQ(readFrom(*device2, 10), "still mine");
+}
+
+TEST_F(EndToEndTest, ALostDeviceEndsInOneMessageAndCanBeReconnected) {
+  connect();
+  device1->WriteAll("before");
+  ASSERT_TRUE(responseShows("before"));
+  test_support::ModalWatcher watcher;
+  device1->HangUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.seen().empty(); }, kWaitMs));
+  QTest::qWait(300);
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com1 is not available.\n"));
+  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
+  EXPECT_FALSE(frmMain.sendButton()->isEnabled());
+  EXPECT_EQ(frmMain.responseLine()->text(), "before");
+
+  device1 = std::make_unique<test_support::Pty>();  // the device is back, at the same path
+  repoint(device1->SlavePath());
+  connect();
+  device1->WriteAll("after");
+  EXPECT_TRUE(responseShows("beforeafter"));
+}
+
+}  // namespace

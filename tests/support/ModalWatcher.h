@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace test_support {
+
+struct SeenMessage {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon;
+  int buttons;
+};
+
+// Watches for modal message boxes while it lives: records each one and
+// dismisses it with OK, so code that shows a box can run to completion in a
+// test. `whileShown` runs before the box is dismissed.
+class ModalWatcher {
+ public:
+  explicit ModalWatcher(std::function<void()> whileShown = {}) : whileShown_(std::move(whileShown)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+  }
+
+  const std::vector<SeenMessage>& seen() const { return seen_; }
+
+ private:
+  void poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen_.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())});
+    if (whileShown_) whileShown_();
+    box->button(QMessageBox::Ok)->click();
+  }
+
+  QTimer timer_;
+  std::vector<SeenMessage> seen_;
+  std::function<void()> whileShown_;
+};
+
+}  // namespace test_support

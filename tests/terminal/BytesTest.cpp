@@ -1,0 +1,184 @@
+// Receiving, the output line with sending, view switching and clearing.
+#include "tests/terminal/ControllerFixture.h"
+
+namespace terminal::testing {
+namespace {
+
+using namespace std::string_literals;
+
+class BytesTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    start();
+    connect();
+  }
+  void view(int index) { menu(MenuGroup::View, index); }
+};
+
+TEST_F(BytesTest, ReceivedBytesAreKeptAndShownInTheCurrentView) {
+  arrive("\x48\x69\x0D\x0A");
+  EXPECT_EQ(state().strReceived, "Hi\r\n");
+  EXPECT_EQ(window.response.text, "Hi\\r\\n");
+  EXPECT_EQ(window.response.selStart, window.response.text.size());
+
+  view(1);
+  arrive("\x48\x69\x0D\x0A");
+  EXPECT_EQ(state().strReceived, "Hi\r\nHi\r\n");
+  EXPECT_EQ(window.response.text, " 48 69 0D 0A 48 69 0D 0A");
+}
+
+TEST_F(BytesTest, AChunkIsAppendedInOneUpdate) {
+  arrive(std::string(10000, 'x'));
+  EXPECT_EQ(window.appends, 1);
+  EXPECT_EQ(window.response.text.size(), 10000u);
+}
+
+TEST_F(BytesTest, OtherEventsOnlyMoveTheCaretToTheEnd) {
+  arrive("\\\x00\xFF"s);
+  EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
+  window.response.selStart = 0;
+  port.event = 3;
+  port.input = "ignored";
+  controller.onComm();
+  EXPECT_EQ(state().strReceived, "\\\x00\xFF"s);
+  EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
+  EXPECT_EQ(window.response.selStart, window.response.text.size());
+}
+
+TEST_F(BytesTest, AfterClearingNewDataStartsAFreshLine) {
+  view(1);
+  arrive("AB");
+  clickClear(2);
+  EXPECT_EQ(window.response.text, "");
+  EXPECT_EQ(state().strReceived, "");
+  arrive("C");
+  EXPECT_EQ(window.response.text, " 43");
+}
+
+struct CommitCase {
+  int view;
+  std::string typed;
+  std::string bytes;
+  std::string shown;
+};
+
+TEST_F(BytesTest, CommitDecodesTheLineAndShowsItInCanonicalForm) {
+  const CommitCase cases[] = {
+      {0, "Hello\\r\\n", "Hello\r\n", "Hello\\r\\n"},
+      {0, "\\\\", "\\", "\\\\"},
+      {0, "a\\x4", "a\x40", "a@"},
+      {0, "", "", ""},
+      {1, "41 42", "AB", " 41 42"},
+      {1, "  7 1FF ", "\x07\x00"s, " 07 00"},
+  };
+  for (const auto& c : cases) {
+    view(c.view);
+    typeAndLeave(c.typed);
+    EXPECT_EQ(state().strOutput, c.bytes) << c.typed;
+    EXPECT_EQ(window.output.text, c.shown) << c.typed;
+    EXPECT_EQ(window.output.selStart, c.shown.size()) << c.typed;
+    typeAndLeave(window.output.text);  // committing a committed line changes nothing
+    EXPECT_EQ(state().strOutput, c.bytes) << c.typed;
+    EXPECT_EQ(window.output.text, c.shown) << c.typed;
+  }
+}
+
+TEST_F(BytesTest, GainingFocusSelectsTheWholeLine) {
+  typeAndLeave("abc");
+  controller.handle({Kind::OutputGotFocus});
+  EXPECT_EQ(window.output.selStart, 0u);
+  EXPECT_EQ(window.output.selLength, 3u);
+}
+
+TEST_F(BytesTest, SendWritesTheCommittedBytesEveryTime) {
+  typeAndLeave("Hello\\r\\n");
+  clickSend();
+  clickSend();
+  ASSERT_EQ(port.written.size(), 2u);
+  EXPECT_EQ(port.written[0], "\x48\x65\x6C\x6C\x6F\x0D\x0A");
+  EXPECT_EQ(port.written[1], port.written[0]);
+  EXPECT_EQ(state().strOutput, "Hello\r\n");
+}
+
+TEST_F(BytesTest, SendCommitsALineThatDidNotLoseTheFocus) {
+  window.type("\\x41\\t");  // typed, then Send activated without a focus change
+  clickSend();
+  ASSERT_EQ(port.written.size(), 1u);
+  EXPECT_EQ(port.written[0], "A\t");
+  EXPECT_EQ(window.output.text, "A\\t");
+}
+
+TEST_F(BytesTest, AnEmptyLineSendsAnEmptyWrite) {
+  typeAndLeave("");
+  clickSend();
+  ASSERT_EQ(port.written.size(), 1u);
+  EXPECT_EQ(port.written[0], "");
+}
+
+TEST_F(BytesTest, SendDoesNothingWhileClosedOrForAnotherIndex) {
+  typeAndLeave("x");
+  controller.handle({Kind::SendClick, 2});
+  connect();  // disconnects
+  clickSend();
+  controller.send("direct");
+  EXPECT_TRUE(port.written.empty());
+  EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(BytesTest, SwitchingViewsRerendersBothLinesFromTheBytes) {
+  arrive("A\r");
+  typeAndLeave("\\x00z");
+  EXPECT_EQ(window.response.text, "A\\r");
+
+  view(1);
+  EXPECT_EQ(window.response.text, " 41 0D");
+  EXPECT_EQ(window.output.text, " 00 7A");
+  EXPECT_FALSE(state().bAscii);
+  EXPECT_TRUE(window.isChecked(MenuGroup::View, 1));
+  EXPECT_FALSE(window.isChecked(MenuGroup::View, 0));
+  EXPECT_EQ(window.panels[4], "HEX");
+  EXPECT_EQ(window.response.selStart, window.response.text.size());
+  EXPECT_EQ(window.output.selStart, window.output.text.size());
+
+  view(0);
+  EXPECT_EQ(window.response.text, "A\\r");
+  EXPECT_EQ(window.output.text, "\\x00z");
+  EXPECT_EQ(window.panels[4], "ASCII");
+  EXPECT_EQ(state().strReceived, "A\r");
+}
+
+TEST_F(BytesTest, TextTypedInHexIsCommittedAsHexBeforeTheSwitch) {
+  view(1);
+  window.type("5C 78");
+  view(0);
+  EXPECT_EQ(state().strOutput, "\\x");
+  EXPECT_EQ(window.output.text, "\\\\x");
+}
+
+TEST_F(BytesTest, ChoosingTheCurrentViewCommitsAndRendersAgain) {
+  window.type("\\q!");
+  view(0);
+  EXPECT_EQ(state().strOutput, "!");
+  EXPECT_EQ(window.output.text, "!");
+}
+
+TEST_F(BytesTest, ClearEmptiesOneLineWithItsBuffer) {
+  arrive("in");
+  typeAndLeave("out");
+  clickClear(3);
+  EXPECT_EQ(window.output.text, "out");
+  EXPECT_EQ(window.response.text, "in");
+
+  clickClear(1);
+  EXPECT_EQ(window.output.text, "");
+  EXPECT_EQ(state().strOutput, "");
+  EXPECT_EQ(state().strReceived, "in");
+
+  clickClear(2);
+  view(1);
+  EXPECT_EQ(window.response.text, "");
+  EXPECT_EQ(state().strReceived, "");
+}
+
+}  // namespace
+}  // namespace terminal::testing

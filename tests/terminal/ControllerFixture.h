@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "terminal/TerminalController.h"
+#include "tests/terminal/FakePort.h"
+#include "tests/terminal/FakeWindow.h"
+
+namespace terminal::testing {
+
+using window::MenuGroup;
+using Kind = window::WindowEvent::Kind;
+
+// The controller wired to a recording window and a scriptable port, driven
+// only through the events the real window and port deliver.
+class ControllerTest : public ::testing::Test {
+ protected:
+  void start(std::set<int> available = {1, 2, 3, 4}) {
+    port.available = std::move(available);
+    controller.handle({Kind::Load});
+  }
+  void menu(MenuGroup group, int index) { controller.handle({Kind::MenuClick, index, group}); }
+  void connect() { controller.handle({Kind::ConnectClick}); }
+  void typeAndLeave(std::string text) {
+    window.type(std::move(text));
+    controller.handle({Kind::OutputLostFocus});
+  }
+  void clickSend() { controller.handle({Kind::SendClick, 1}); }
+  void clickClear(int index) { controller.handle({Kind::ClearClick, index}); }
+  void arrive(std::string bytes) {
+    port.arrive(std::move(bytes));
+    controller.onComm();
+  }
+  void loseLine(std::string why) {
+    port.open = false;
+    port.loss = std::move(why);
+    port.event = serial::kEventLineLost;
+    controller.onComm();
+  }
+
+  const TerminalState& state() const { return controller.state(); }
+  std::string status() const {
+    return window.panels[1] + "|" + window.panels[2] + "|" + window.panels[3] + "|" + window.panels[4];
+  }
+
+  FakeWindow window;
+  FakePort port;
+  TerminalController controller{window, port};
+};
+
+}  // namespace terminal::testing

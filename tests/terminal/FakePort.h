@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "serial/SerialError.h"
+#include "serial/SerialPort.h"
+
+namespace terminal::testing {
+
+// A scriptable serial port: which ports open, which settings it refuses,
+// what arrives, and a record of what was opened and written.
+class FakePort : public serial::SerialPort {
+ public:
+  int CommPort() const override { return port; }
+  void SetCommPort(int n) override {
+    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    if (n < 1 || n > 4) throw serial::SerialError(serial::kInvalidPortNumber, "Invalid port number");
+    port = n;
+  }
+  bool PortOpen() const override { return open; }
+  void SetPortOpen(bool value) override {
+    if (!value) {
+      open = false;
+      return;
+    }
+    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    if (available.count(port) == 0) throw serial::SerialError(serial::kPortNotAvailable, openFailure);
+    if (refusesSettings && refusesSettings(settings)) {
+      throw serial::SerialError(serial::kInvalidSettings, "cannot do " + settings);
+    }
+    open = true;
+    opens.push_back({port, settings});
+  }
+  std::string Settings() const override {
+    if (settingsReadFails) throw serial::SerialError(serial::kPortNotAvailable, "settings unreadable");
+    return settings;
+  }
+  void SetSettings(std::string_view value) override {
+    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    settings = value;
+  }
+  void Output(std::string_view bytes) override {
+    if (!open) throw serial::SerialError(serial::kPortNotOpen, "Port is not open");
+    if (writeFails) throw serial::SerialError(serial::kWriteFailed, "write refused by the device");
+    written.emplace_back(bytes);
+  }
+  std::string Input() override { return std::exchange(input, {}); }
+  int CommEvent() const override { return event; }
+  std::string LossDescription() const override { return loss; }
+  void SetOnComm(std::function<void()> handler) override { onComm = std::move(handler); }
+
+  // Bytes arriving: what the component raises OnComm for.
+  void arrive(std::string bytes) {
+    input += bytes;
+    event = serial::kEventReceive;
+  }
+
+  struct Open {
+    int port;
+    std::string settings;
+  };
+
+  std::set<int> available;
+  std::string openFailure = "no such device";
+  std::function<bool(const std::string&)> refusesSettings;
+  bool settingsReadFails = false;
+  bool writeFails = false;
+
+  int port = 1;
+  bool open = false;
+  std::string settings = "9600,N,8,1";
+  int event = 0;
+  std::string input;
+  std::string loss;
+  std::function<void()> onComm;
+  std::vector<Open> opens;
+  std::vector<std::string> written;
+};
+
+}  // namespace terminal::testing

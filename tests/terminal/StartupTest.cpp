@@ -1,0 +1,110 @@
+#include "tests/terminal/ControllerFixture.h"
+
+namespace terminal::testing {
+namespace {
+
+TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
+  start({});
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text, "There are no available comm ports on this computer.");
+  EXPECT_EQ(window.messages[0].title, "Tarvil");
+  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
+  EXPECT_TRUE(window.ended);
+  EXPECT_EQ(window.panels[1], "");  // no status refresh: the window is never shown
+}
+
+TEST_F(ControllerTest, OnlyPortThreeOpensDisablesTheOthersAndLeavesPortOneChosen) {
+  start({3});
+  EXPECT_FALSE(window.ended);
+  EXPECT_TRUE(window.messages.empty());
+  for (int n : {1, 2, 4}) EXPECT_FALSE(window.isEnabled(MenuGroup::Com, n)) << n;
+  EXPECT_TRUE(window.isEnabled(MenuGroup::Com, 3));
+  EXPECT_TRUE(window.isChecked(MenuGroup::Com, 1));
+  EXPECT_EQ(status(), "Disconnected|COM1|9600,N,8,1|ASCII");
+  EXPECT_FALSE(port.open);
+  EXPECT_EQ(port.port, 1);
+
+  connect();
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text, "Com1 is not available.\r\nno such device");
+  EXPECT_EQ(window.panels[1], "Disconnected");
+
+  menu(MenuGroup::Com, 3);
+  connect();
+  EXPECT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(status(), "Connected|COM3|9600,N,8,1|ASCII");
+}
+
+TEST_F(ControllerTest, ProbeTriesPortsFourDownToOneAndClosesEachAgain) {
+  start({1, 2});
+  ASSERT_EQ(port.opens.size(), 2u);
+  EXPECT_EQ(port.opens[0].port, 2);
+  EXPECT_EQ(port.opens[1].port, 1);
+  EXPECT_FALSE(port.open);
+  EXPECT_EQ(port.port, 1);
+  EXPECT_TRUE(window.isEnabled(MenuGroup::Com, 1));
+  EXPECT_TRUE(window.isEnabled(MenuGroup::Com, 2));
+  EXPECT_FALSE(window.isEnabled(MenuGroup::Com, 3));
+  EXPECT_FALSE(window.isEnabled(MenuGroup::Com, 4));
+}
+
+TEST_F(ControllerTest, StartupClearsBothLinesAndShowsTheStatus) {
+  window.response.text = "stale";
+  start();
+  EXPECT_EQ(window.output.text, "");  // the design text "Text1" is gone
+  EXPECT_EQ(window.response.text, "");
+  EXPECT_TRUE(state().bAscii);
+  EXPECT_EQ(status(), "Disconnected|COM1|9600,N,8,1|ASCII");
+  EXPECT_EQ(window.connectCaption, "&Connect");
+  EXPECT_FALSE(window.sendEnabled);
+}
+
+TEST_F(ControllerTest, StatusFollowsTheConnection) {
+  start();
+  connect();
+  EXPECT_EQ(status(), "Connected|COM1|9600,N,8,1|ASCII");
+  EXPECT_EQ(window.connectCaption, "Dis&connect");
+  EXPECT_TRUE(window.sendEnabled);
+  connect();
+  EXPECT_EQ(status(), "Disconnected|COM1|9600,N,8,1|ASCII");
+  EXPECT_EQ(window.connectCaption, "&Connect");
+  EXPECT_FALSE(window.sendEnabled);
+}
+
+TEST_F(ControllerTest, ShutdownClosesAnOpenPort) {
+  start();
+  connect();
+  controller.handle({Kind::Unload});
+  EXPECT_FALSE(port.open);
+  controller.handle({Kind::Unload});  // closed already: nothing to do, nothing fails
+  EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(ControllerTest, HelpShowsItsTwoMessages) {
+  start();
+  menu(MenuGroup::Help, 0);
+  menu(MenuGroup::Help, 1);
+  menu(MenuGroup::Help, 2);
+  ASSERT_EQ(window.messages.size(), 2u);
+  EXPECT_EQ(window.messages[0].text, "Corvane Program -- Help is in readme file.");
+  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::Information);
+  EXPECT_EQ(window.messages[0].title, "Help");
+  EXPECT_EQ(window.messages[1].text, "Corvane Program Version 0.91");
+  EXPECT_EQ(window.messages[1].icon, window::MessageIcon::None);
+  EXPECT_EQ(window.messages[1].title, "Help About");
+}
+
+TEST_F(ControllerTest, AnErrorNoHandlerAbsorbsIsShownAndTheStatusRefreshed) {
+  start();
+  connect();
+  port.writeFails = true;
+  window.panels[1] = "stale";
+  clickSend();
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text, "write refused by the device");
+  EXPECT_EQ(window.messages[0].title, "Quillan");
+  EXPECT_EQ(window.panels[1], "Connected");
+}
+
+}  // namespace
+}  // namespace terminal::testing
