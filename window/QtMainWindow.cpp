@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -59,7 +60,7 @@ QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
 QtMainWindow::~QtMainWindow() = default;
 
 int QtMainWindow::px(int twips) const {
-  const double dpi = std::max(96.0, logicalDpiX());
+  const double dpi = std::max(96.0, static_cast<double>(logicalDpiX()));
   const double fontScale = std::max(1.0, fontMetrics().height() / kDesignFontHeight);
   return static_cast<int>(std::lround(twips * dpi / 1440.0 * fontScale));
 }
@@ -244,7 +245,11 @@ void QtMainWindow::ShowMessage(std::string_view text, MessageIcon icon, std::str
 
 void QtMainWindow::EndProgram() {
   ended_ = true;
-  QCoreApplication::exit(0);
+  hide();
+  // Before the event loop runs (startup) the caller of load() sees ended();
+  // exit() then would only make every later event loop, a message box's
+  // included, return at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 }  // namespace window

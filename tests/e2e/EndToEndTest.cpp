@@ -1,6 +1,8 @@
 // The whole program on pseudo-terminals: the real window (offscreen), the
 // controller and the real serial component, driven as a user would.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,10 +61,11 @@ class EndToEndTest : public ::testing::Test {
   // Reads from a device while the event loop runs, so queued writes go out.
   std::string readFrom(test_support::Pty& device, std::size_t count) {
     std::string got;
-    QTest::qWaitFor([&] {
+    const bool complete = QTest::qWaitFor([&] {
       got += device.ReadAvailable();
       return got.size() >= count;
     }, kWaitMs);
+    EXPECT_TRUE(complete) << "only " << got.size() << " of " << count << " bytes arrived";
     return got;
   }
   bool responseShows(const std::string& text) {
@@ -102,7 +105,11 @@ TEST_F(EndToEndTest, ASendButtonThatTakesNoFocusStillSendsTheTypedText) {
 
 TEST_F(EndToEndTest, CharactersBeyondLatin1AreSentAsTheirUtf8Bytes) {
   connect();
-  typeIntoOutput(QString::fromUtf8("\xC3\xA9\xE2\x82\xAC"));  // "é€"
+  typeIntoOutput("");
+  for (const QString& text : {QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xE2\x82\xAC")}) {  // "é", "€"
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(frmMain.outputLine(), &key);
+  }
   QTest::mouseClick(frmMain.sendButton(), Qt::LeftButton);
   EXPECT_EQ(readFrom(*device1, 4), "\xE9\xE2\x82\xAC");
   EXPECT_EQ(frmMain.outputLine()->text(), "\\xE9\\xE2\\x82\\xAC");

@@ -1,0 +1,62 @@
+#include "serial/OpenFailure.h"
+
+#include <cerrno>
+#include <initializer_list>
+
+namespace serial {
+namespace {
+
+// QSerialPort keeps only the errno's text, which is qt_error_string(errno):
+// matching it back gives the reason that decides the advice. 0 when the text
+// is one of Qt's own (the lock-file failure) or comes from another system.
+int SystemErrorBehind(const QString& error_text) {
+  for (int code : {ENOENT, ENXIO, ENODEV, EACCES, EPERM, EBUSY, ENOTTY, EISDIR, EINVAL}) {
+    if (error_text == qt_error_string(code)) return code;
+  }
+  return 0;
+}
+
+SerialError NotAvailable(std::string description) {
+  return SerialError(kPortNotAvailable, description);
+}
+
+SerialError Missing(const std::string& device) {
+  return NotAvailable(device + ": no such device. Check that it is connected and that the name is right.");
+}
+
+SerialError Locked(const std::string& device) {
+  return NotAvailable(device + " is locked by another program that is using it. " +
+                      "Close it there and try again.");
+}
+
+SerialError Refused(const std::string& device, std::string_view settings, const QString& error_text) {
+  return SerialError(kInvalidSettings, device + " refused the settings \"" + std::string(settings) +
+                                           "\": its driver cannot run that speed or framing (" +
+                                           error_text.toStdString() + ").");
+}
+
+}  // namespace
+
+SerialError OpenFailure(const std::string& device, std::string_view settings,
+                        QSerialPort::SerialPortError error, const QString& error_text) {
+  switch (SystemErrorBehind(error_text)) {
+    case ENOENT: case ENXIO: case ENODEV: return Missing(device);
+    case EACCES: case EPERM:
+      return NotAvailable("Permission denied on " + device +
+                          ". Add your user to the dialout group (sudo usermod -aG dialout $USER), "
+                          "then log in again.");
+    case EBUSY: return Locked(device);
+    case ENOTTY: return NotAvailable(device + " is not a serial device.");
+    case EISDIR: return NotAvailable(device + " is a directory, not a serial device.");
+    case EINVAL: return Refused(device, settings, error_text);
+    default: break;
+  }
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError: return Missing(device);
+    case QSerialPort::PermissionError: return Locked(device);
+    case QSerialPort::UnsupportedOperationError: return Refused(device, settings, error_text);
+    default: return NotAvailable("Cannot open " + device + ": " + error_text.toStdString() + ".");
+  }
+}
+
+}  // namespace serial

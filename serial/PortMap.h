@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace serial {
+
+// The devices behind the port numbers 1 to 4, decided once at startup.
+class PortMap {
+ public:
+  static constexpr int kPortCount = 4;
+
+  // The k-th device is port k's; an empty one, or one past the list, is no device.
+  explicit PortMap(std::vector<std::string> devices = {});
+
+  // CORVANE_PORTS when it is set (see ParsePortList); otherwise COM1 to COM4
+  // on Windows, and elsewhere the first four serial devices the system lists,
+  // in the order of their paths.
+  static PortMap FromEnvironment();
+
+  // The device of port n, or "" when port n has none.
+  std::string Device(int n) const;
+
+ private:
+  std::vector<std::string> devices_;
+};
+
+// Reads a comma-separated list of device paths, the k-th for port k, with
+// spaces around an entry ignored. An empty entry leaves its port without a
+// device; entries past the fourth are ignored. Always four entries:
+//   ParsePortList("/dev/pts/3,,/dev/ttyUSB0") -> {"/dev/pts/3", "", "/dev/ttyUSB0", ""}
+std::vector<std::string> ParsePortList(std::string_view text);
+
+}  // namespace serial

@@ -1,0 +1,53 @@
+#include "serial/QtLineSettings.h"
+
+namespace serial {
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr bool kHasOneAndHalfStopBits = true;
+#else
+constexpr bool kHasOneAndHalfStopBits = false;
+#endif
+
+QSerialPort::Parity ToQt(Parity parity) {
+  switch (parity) {
+    case Parity::kEven: return QSerialPort::EvenParity;
+    case Parity::kOdd: return QSerialPort::OddParity;
+    case Parity::kMark: return QSerialPort::MarkParity;
+    case Parity::kSpace: return QSerialPort::SpaceParity;
+    case Parity::kNone: break;
+  }
+  return QSerialPort::NoParity;
+}
+
+QSerialPort::StopBits ToQt(StopBits stop_bits) {
+  switch (stop_bits) {
+    case StopBits::kOneAndHalf: return QSerialPort::OneAndHalfStop;
+    case StopBits::kTwo: return QSerialPort::TwoStop;
+    case StopBits::kOne: break;
+  }
+  return QSerialPort::OneStop;
+}
+
+}  // namespace
+
+std::string UnsupportedHere(const LineSettings& settings) {
+  if (settings.data_bits < QSerialPort::Data5) {
+    return std::to_string(settings.data_bits) +
+           " data bits cannot be set on this system (the line would run 8)";
+  }
+  if (settings.stop_bits == StopBits::kOneAndHalf && !kHasOneAndHalfStopBits) {
+    return "1.5 stop bits cannot be set on this system (the line would run 1)";
+  }
+  return {};
+}
+
+void ApplyToClosedPort(QSerialPort& port, const LineSettings& settings) {
+  port.setBaudRate(settings.speed);
+  port.setDataBits(static_cast<QSerialPort::DataBits>(settings.data_bits));
+  port.setParity(ToQt(settings.parity));
+  port.setStopBits(ToQt(settings.stop_bits));
+  port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+}  // namespace serial

@@ -1,0 +1,174 @@
+#include "serial/QtSerialPort.h"
+
+#include <QScopedValueRollback>
+#include <utility>
+
+#include "serial/OpenFailure.h"
+#include "serial/QtLineSettings.h"
+#include "serial/SettingsText.h"
+
+namespace serial {
+namespace {
+
+bool IsLineFailure(QSerialPort::SerialPortError error) {
+  return error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
+         error == QSerialPort::ResourceError;
+}
+
+}  // namespace
+
+QtSerialPort::QtSerialPort(PortMap ports, QObject* parent)
+    : QObject(parent), ports_(std::move(ports)), port_(this) {
+  connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
+  connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
+}
+
+QtSerialPort::~QtSerialPort() { Close(); }
+
+int QtSerialPort::CommPort() const { return comm_port_; }
+
+void QtSerialPort::SetCommPort(int n) {
+  if (n < 1 || n > PortMap::kPortCount) {
+    throw SerialError(kInvalidPortNumber,
+                      "There is no port " + std::to_string(n) + "; the ports are 1 to 4.");
+  }
+  RequireClosed();
+  comm_port_ = n;
+}
+
+bool QtSerialPort::PortOpen() const { return port_.isOpen(); }
+
+void QtSerialPort::SetPortOpen(bool open) {
+  if (open) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+std::string QtSerialPort::Settings() const { return settings_; }
+
+void QtSerialPort::SetSettings(std::string_view settings) {
+  RequireClosed();
+  settings_ = settings;
+}
+
+void QtSerialPort::Output(std::string_view bytes) {
+  RequireOpen();
+  if (bytes.empty()) return;
+  const auto size = static_cast<qint64>(bytes.size());
+  if (port_.write(bytes.data(), size) != size) {
+    throw SerialError(kWriteFailed,
+                      "Writing to " + device_ + " failed: " + port_.errorString().toStdString() + ".");
+  }
+}
+
+std::string QtSerialPort::Input() {
+  RequireOpen();
+  const QByteArray bytes = port_.readAll();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+int QtSerialPort::CommEvent() const { return comm_event_; }
+
+std::string QtSerialPort::LossDescription() const { return loss_description_; }
+
+void QtSerialPort::SetOnComm(std::function<void()> handler) { on_comm_ = std::move(handler); }
+
+void QtSerialPort::Open() {
+  if (port_.isOpen()) throw SerialError(kPortAlreadyOpen, PortName() + " is already open.");
+  const std::string device = ports_.Device(comm_port_);
+  if (device.empty()) {
+    throw SerialError(kPortNotAvailable,
+                      "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
+  }
+  OpenDevice(device);
+}
+
+void QtSerialPort::OpenDevice(const std::string& device) {
+  const ParsedSettings parsed = ParseSettings(settings_);
+  std::string refusal = parsed.settings ? UnsupportedHere(*parsed.settings) : parsed.error;
+  if (!refusal.empty()) {
+    throw SerialError(kInvalidSettings, "Cannot open " + device + " with the settings \"" +
+                                            settings_ + "\": " + refusal + ".");
+  }
+  port_.setPortName(QString::fromStdString(device));
+  ApplyToClosedPort(port_, *parsed.settings);
+  QScopedValueRollback own(own_operation_, true);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    throw OpenFailure(device, settings_, port_.error(), port_.errorString());
+  }
+  device_ = device;
+  ++openings_;
+  loss_reported_ = false;
+  loss_description_.clear();
+}
+
+void QtSerialPort::Close() {
+  if (!port_.isOpen()) return;
+  QScopedValueRollback own(own_operation_, true);
+  FlushWithoutBlocking();
+  port_.close();
+}
+
+// QSerialPort::close drops its write buffer. Each flush writes one chunk
+// without blocking, and fails (reporting a write error) once the device takes
+// no more for now.
+void QtSerialPort::FlushWithoutBlocking() {
+  for (qint64 left = port_.bytesToWrite(); left > 0 && port_.flush();) {
+    const qint64 now = port_.bytesToWrite();
+    if (now >= left) return;
+    left = now;
+  }
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  if (own_operation_ || loss_reported_ || !port_.isOpen() || !IsLineFailure(error)) return;
+  loss_reported_ = true;
+  // Closing from inside QSerialPort's own signal is unsafe; the queued call
+  // runs on the next pass of the event loop, which ends the flood of reports.
+  QMetaObject::invokeMethod(
+      this, [this, opening = openings_] { DeliverLoss(opening); }, Qt::QueuedConnection);
+}
+
+void QtSerialPort::DeliverLoss(unsigned opening) {
+  // The user may have closed, or closed and reopened, before this ran.
+  if (opening != openings_ || !port_.isOpen()) return;
+  {
+    QScopedValueRollback own(own_operation_, true);
+    port_.close();
+  }
+  loss_description_ =
+      "The connection to " + device_ + " was lost: the device hung up or was removed.";
+  Raise(kEventLineLost);
+}
+
+void QtSerialPort::OnReadyRead() {
+  if (receive_queued_) return;
+  receive_queued_ = true;
+  QMetaObject::invokeMethod(this, [this] { DeliverReceive(); }, Qt::QueuedConnection);
+}
+
+void QtSerialPort::DeliverReceive() {
+  receive_queued_ = false;
+  if (port_.isOpen() && port_.bytesAvailable() > 0) Raise(kEventReceive);
+}
+
+void QtSerialPort::Raise(int event) {
+  comm_event_ = event;
+  if (on_comm_) on_comm_();
+}
+
+void QtSerialPort::RequireClosed() const {
+  if (port_.isOpen()) {
+    throw SerialError(kPortAlreadyOpen, PortName() + " is open; close it first.");
+  }
+}
+
+void QtSerialPort::RequireOpen() const {
+  if (!port_.isOpen()) throw SerialError(kPortNotOpen, PortName() + " is not open.");
+}
+
+std::string QtSerialPort::PortName() const { return "COM" + std::to_string(comm_port_); }
+
+}  // namespace serial

@@ -1,0 +1,56 @@
+#include "serial/PortMap.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+namespace serial {
+namespace {
+
+using Devices = std::vector<std::string>;
+
+TEST(ParsePortList, GivesFourEntriesOnePerPort) {
+  const struct {
+    const char* text;
+    Devices devices;
+  } cases[] = {
+      {"/dev/pts/3", {"/dev/pts/3", "", "", ""}},
+      {"/dev/pts/3,,/dev/ttyUSB0", {"/dev/pts/3", "", "/dev/ttyUSB0", ""}},
+      {" /dev/a , /dev/b ", {"/dev/a", "/dev/b", "", ""}},
+      {"a,b,c,d,e,f", {"a", "b", "c", "d"}},
+      {",,,/dev/d", {"", "", "", "/dev/d"}},
+      {"", {"", "", "", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParsePortList(c.text), c.devices) << c.text;
+}
+
+TEST(PortMap, GivesNoDeviceOutsideItsList) {
+  const PortMap ports(Devices{"/dev/a", "", "/dev/c"});
+  EXPECT_EQ(ports.Device(1), "/dev/a");
+  EXPECT_EQ(ports.Device(2), "");
+  EXPECT_EQ(ports.Device(3), "/dev/c");
+  EXPECT_EQ(ports.Device(4), "");
+  EXPECT_EQ(ports.Device(0), "");
+  EXPECT_EQ(ports.Device(5), "");
+}
+
+TEST(PortMap, TakesTheVariableWhenSet) {
+  const QByteArray saved = qgetenv("CORVANE_PORTS");
+  const bool was_set = qEnvironmentVariableIsSet("CORVANE_PORTS");
+  qputenv("CORVANE_PORTS", ",/dev/pts/7");
+  const PortMap listed = PortMap::FromEnvironment();
+  qputenv("CORVANE_PORTS", "");
+  const PortMap empty = PortMap::FromEnvironment();
+  if (was_set) {
+    qputenv("CORVANE_PORTS", saved);
+  } else {
+    qunsetenv("CORVANE_PORTS");
+  }
+
+  EXPECT_EQ(listed.Device(1), "");
+  EXPECT_EQ(listed.Device(2), "/dev/pts/7");
+  for (int n = 1; n <= PortMap::kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
+}
+
+}  // namespace
+}  // namespace serial

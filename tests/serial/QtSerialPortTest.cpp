@@ -1,0 +1,291 @@
+#include "serial/QtSerialPort.h"
+
+#include <QFile>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "serial/SerialError.h"
+#include "tests/support/Pty.h"
+
+namespace serial {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Pty;
+using testing::AllOf;
+using testing::HasSubstr;
+
+constexpr int kWaitMs = 5000;
+
+std::string EveryByte() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// COM1 on the given device, recording the events it raises and gathering
+// what it receives.
+class Line {
+ public:
+  explicit Line(const std::string& device) : port_(PortMap({device})) {
+    port_.SetOnComm([this] {
+      events_.push_back(port_.CommEvent());
+      if (port_.CommEvent() == kEventReceive) received_ += port_.Input();
+    });
+  }
+
+  QtSerialPort& port() { return port_; }
+  const std::vector<int>& events() const { return events_; }
+
+  std::string Receive(std::size_t count) {
+    static_cast<void>(QTest::qWaitFor([&] { return received_.size() >= count; }, kWaitMs));
+    return received_;
+  }
+
+  // The SerialError of opening, with number 0 when the open succeeds.
+  SerialError TryOpen() {
+    try {
+      port_.SetPortOpen(true);
+    } catch (const SerialError& error) {
+      return error;
+    }
+    return SerialError(0, "");
+  }
+
+ private:
+  QtSerialPort port_;
+  std::vector<int> events_;
+  std::string received_;
+};
+
+std::string ReadFromDevice(Pty& pty, std::size_t count) {
+  std::string bytes;
+  static_cast<void>(QTest::qWaitFor(
+      [&] {
+        bytes += pty.ReadAvailable();
+        return bytes.size() >= count;
+      },
+      kWaitMs));
+  return bytes;
+}
+
+int NumberOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const SerialError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST(QtSerialPort, StartsClosedOnPortOneAtDefaultSettings) {
+  QtSerialPort port{PortMap()};
+  EXPECT_EQ(port.CommPort(), 1);
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_EQ(port.Settings(), "9600,N,8,1");
+  EXPECT_EQ(port.CommEvent(), 0);
+  EXPECT_EQ(port.LossDescription(), "");
+}
+
+TEST(QtSerialPort, RefusesWhatTheCurrentStateDoesNotAllow) {
+  Pty pty;
+  QtSerialPort port{PortMap({pty.SlavePath()})};
+  EXPECT_EQ(NumberOf([&] { port.Input(); }), kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.Output("x"); }), kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(0); }), kInvalidPortNumber);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(5); }), kInvalidPortNumber);
+  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(false); }), 0);
+  EXPECT_EQ(port.CommPort(), 1);
+
+  port.SetPortOpen(true);
+  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(2); }), kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetSettings("300,N,8,1"); }), kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.Output(""); }), 0);
+  EXPECT_TRUE(port.PortOpen());
+  EXPECT_EQ(port.CommPort(), 1);
+  EXPECT_EQ(port.Settings(), "9600,N,8,1");
+}
+
+TEST(QtSerialPort, CarriesEveryByteBothWaysExactlyAndInOrder) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  line.port().SetPortOpen(true);
+
+  pty.WriteAll(EveryByte());
+  EXPECT_EQ(line.Receive(256), EveryByte());
+  EXPECT_THAT(line.events(), testing::Each(kEventReceive));
+  EXPECT_EQ(line.port().Input(), "");
+
+  line.port().Output(EveryByte());
+  EXPECT_EQ(ReadFromDevice(pty, 256), EveryByte());
+}
+
+TEST(QtSerialPort, AppliesSpeedAndStopBitsAtOpen) {
+  const struct {
+    const char* settings;
+    unsigned speed;
+    int stop_bits;
+  } cases[] = {
+      {"9600,N,8,1", 9600, 1},
+      {"14400,N,8,1", 14400, 1},
+      {"256000,N,8,2", 256000, 2},
+      {" 19200 , e ,7,2", 19200, 2},
+  };
+  for (const auto& c : cases) {
+    Pty pty;
+    QtSerialPort port{PortMap({pty.SlavePath()})};
+    port.SetSettings(c.settings);
+    port.SetPortOpen(true);
+    EXPECT_EQ(port.Settings(), c.settings);
+    EXPECT_EQ(pty.LineSpeed(), c.speed) << c.settings;
+    EXPECT_EQ(pty.StopBits(), c.stop_bits) << c.settings;
+  }
+}
+
+TEST(QtSerialPort, RefusesSettingsItCannotCarryOut) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  const struct {
+    const char* settings;
+    const char* words;
+  } cases[] = {
+      {"9600,N,4,1", "4 data bits cannot be set"},
+      {"9600,N,8,1.5", "1.5 stop bits cannot be set"},
+      {"garbage", "four fields"},
+      {"9600,Q,8,1", "parity \"Q\""},
+      {"0,N,8,1", "speed \"0\""},
+  };
+  for (const auto& c : cases) {
+    line.port().SetSettings(c.settings);
+    const SerialError error = line.TryOpen();
+    EXPECT_EQ(error.number(), kInvalidSettings) << c.settings;
+    EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr(c.words)));
+    EXPECT_FALSE(line.port().PortOpen()) << c.settings;
+  }
+  line.port().SetSettings("9600,N,8,1");
+  EXPECT_EQ(line.TryOpen().number(), 0);
+}
+
+TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string regular_file = dir.filePath("file").toStdString();
+  QFile file(QString::fromStdString(regular_file));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const struct {
+    std::string device;
+    const char* words;
+  } cases[] = {
+      {dir.filePath("missing").toStdString(), "no such device"},
+      {regular_file, "is not a serial device"},
+      {"/dev/null", "is not a serial device"},
+      {dir.path().toStdString(), "is a directory, not a serial device"},
+  };
+  for (const auto& c : cases) {
+    Line line(c.device);
+    const SerialError error = line.TryOpen();
+    EXPECT_EQ(error.number(), kPortNotAvailable) << c.device;
+    EXPECT_THAT(error.description(), AllOf(HasSubstr(c.device), HasSubstr(c.words)));
+    EXPECT_FALSE(line.port().PortOpen()) << c.device;
+  }
+}
+
+TEST(QtSerialPort, SaysWhenAPortHasNoDevice) {
+  Line line("");
+  const SerialError error = line.TryOpen();
+  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_THAT(error.description(), HasSubstr("No device is assigned to COM1"));
+}
+
+TEST(QtSerialPort, FindsADeviceHeldByAnotherPortLocked) {
+  Pty pty;
+  Line holder(pty.SlavePath());
+  holder.port().SetPortOpen(true);
+  Line other(pty.SlavePath());
+
+  const SerialError error = other.TryOpen();
+  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_THAT(error.description(),
+              AllOf(HasSubstr(pty.SlavePath()), HasSubstr("locked by another program")));
+  EXPECT_FALSE(other.port().PortOpen());
+  EXPECT_TRUE(holder.port().PortOpen());
+}
+
+TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
+  Pty pty;
+  QtSerialPort port{PortMap({pty.SlavePath()})};
+  port.SetPortOpen(true);
+  port.Output("queued\r\n");
+  port.SetPortOpen(false);
+  EXPECT_EQ(pty.ReadAvailable(1s), "queued\r\n");
+}
+
+TEST(QtSerialPort, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  line.port().SetPortOpen(true);
+  const std::string queued(1 << 20, 'q');
+  line.port().Output(queued);
+  line.port().SetPortOpen(false);
+  QTest::qWait(50);
+
+  const std::string arrived = pty.ReadAvailable(1s);
+  EXPECT_GT(arrived.size(), 0u);
+  EXPECT_LT(arrived.size(), queued.size());
+  EXPECT_EQ(arrived, queued.substr(0, arrived.size()));
+  EXPECT_EQ(line.events(), std::vector<int>{}) << "our own close is not a lost line";
+}
+
+TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  line.port().SetPortOpen(true);
+  auto* device = line.port().findChild<QSerialPort*>();
+  ASSERT_NE(device, nullptr);
+  int errors = 0;
+  QObject::connect(device, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
+    if (e != QSerialPort::NoError) ++errors;
+  });
+
+  pty.HangUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !line.events().empty(); }, kWaitMs));
+  const int errors_at_loss = errors;
+  QTest::qWait(300);
+
+  EXPECT_EQ(line.events(), std::vector<int>{kEventLineLost});
+  EXPECT_EQ(errors, errors_at_loss) << "errors kept coming after the port closed";
+  EXPECT_FALSE(line.port().PortOpen());
+  EXPECT_THAT(line.port().LossDescription(),
+              AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
+}
+
+TEST(QtSerialPort, ReopensWhenTheDeviceComesBack) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path link = dir.filePath("device").toStdString();
+  auto first = std::make_unique<Pty>();
+  std::filesystem::create_symlink(first->SlavePath(), link);
+  Line line(link.string());
+  line.port().SetPortOpen(true);
+  first->HangUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !line.port().PortOpen(); }, kWaitMs));
+
+  Pty second;
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(second.SlavePath(), link);
+  line.port().SetPortOpen(true);
+  EXPECT_EQ(line.port().LossDescription(), "");
+  second.WriteAll("back");
+  EXPECT_EQ(line.Receive(4), "back");
+  line.port().Output("ack");
+  EXPECT_EQ(ReadFromDevice(second, 3), "ack");
+}
+
+}  // namespace
+}  // namespace serial
