@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRawFont>
+#include <array>
+#include <string_view>
+
+#include "window/LineView.h"
+
+class QFont;
+class QPainter;
+class QPointF;
+
+namespace window {
+
+// The glyph and the advance of each byte value (as Latin-1) in one font, so
+// that a line is measured and drawn one character at a time and no text is
+// ever laid out as a whole. Kerning and ligatures are left out on purpose:
+// every character keeps its own advance wherever it stands.
+struct LineGlyphs {
+  QRawFont font;
+  std::array<quint32, 256> glyphs{};
+  CharWidths widths{};  // at least 1 each, as the view needs
+};
+
+LineGlyphs GlyphsOf(const QFont& font);
+
+// Draws `chars` with the painter's pen, the first one's origin (on the
+// baseline) at `origin`, each next one its advance further right.
+void DrawChars(QPainter& painter, const LineGlyphs& glyphs, std::string_view chars, const QPointF& origin);
+
+}  // namespace window

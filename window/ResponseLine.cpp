@@ -1,0 +1,309 @@
+#include "window/ResponseLine.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace window {
+namespace {
+
+// The margins a line edit keeps between its frame and its text.
+constexpr int kHorizontalMargin = 2;
+constexpr int kVerticalMargin = 1;
+// One screen frame: however many changes arrive within it, it paints once.
+constexpr qint64 kFrameMs = 16;
+
+using Step = ResponseLineModel::Step;
+
+struct KeyStep {
+  QKeySequence::StandardKey key;
+  Step step;
+  bool extend;
+};
+
+constexpr KeyStep kKeySteps[] = {
+    {QKeySequence::MoveToPreviousChar, Step::PreviousChar, false},
+    {QKeySequence::SelectPreviousChar, Step::PreviousChar, true},
+    {QKeySequence::MoveToNextChar, Step::NextChar, false},
+    {QKeySequence::SelectNextChar, Step::NextChar, true},
+    {QKeySequence::MoveToPreviousWord, Step::PreviousWord, false},
+    {QKeySequence::SelectPreviousWord, Step::PreviousWord, true},
+    {QKeySequence::MoveToNextWord, Step::NextWord, false},
+    {QKeySequence::SelectNextWord, Step::NextWord, true},
+    {QKeySequence::MoveToStartOfLine, Step::Start, false},
+    {QKeySequence::SelectStartOfLine, Step::Start, true},
+    {QKeySequence::MoveToStartOfDocument, Step::Start, false},
+    {QKeySequence::SelectStartOfDocument, Step::Start, true},
+    {QKeySequence::MoveToEndOfLine, Step::End, false},
+    {QKeySequence::SelectEndOfLine, Step::End, true},
+    {QKeySequence::MoveToEndOfDocument, Step::End, false},
+    {QKeySequence::SelectEndOfDocument, Step::End, true},
+};
+
+// What a key does to the line: copy, select all, or a caret step.
+struct KeyAction {
+  enum class Kind { Copy, SelectAll, Move } kind;
+  KeyStep move{};
+};
+
+std::optional<KeyAction> ActionFor(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) return KeyAction{KeyAction::Kind::Copy};
+  if (event->matches(QKeySequence::SelectAll)) return KeyAction{KeyAction::Kind::SelectAll};
+  for (const KeyStep& keyStep : kKeySteps) {
+    if (event->matches(keyStep.key)) return KeyAction{KeyAction::Kind::Move, keyStep};
+  }
+  return std::nullopt;
+}
+
+QString MenuText(const char* caption, QKeySequence::StandardKey key) {
+  return QString::fromLatin1(caption) + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+}  // namespace
+
+ResponseLine::ResponseLine(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::IBeamCursor);
+  setBackgroundRole(QPalette::Base);
+  setAttribute(Qt::WA_MacShowFocusRect);
+  setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+  frameTimer_.setSingleShot(true);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
+  fontChanged();
+}
+
+void ResponseLine::setText(std::string_view text) {
+  model_.SetText(text);
+  changed();
+}
+
+void ResponseLine::append(std::string_view text) {
+  model_.Append(text);
+  changed();
+}
+
+void ResponseLine::clear() {
+  model_.Clear();
+  changed();
+}
+
+void ResponseLine::setCursorPosition(std::size_t pos) {
+  model_.SetCaret(pos);
+  changed();
+}
+
+void ResponseLine::setSelection(std::size_t start, std::size_t length) {
+  model_.Select(start, length);
+  changed();
+}
+
+std::string ResponseLine::selectedText() const { return std::string(model_.SelectedText()); }
+
+void ResponseLine::selectAll() {
+  model_.SelectAll();
+  changed();
+}
+
+void ResponseLine::copy() const { copyTo(QClipboard::Clipboard); }
+
+void ResponseLine::copyTo(QClipboard::Mode mode) const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!hasSelectedText() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return;
+  const std::string_view selected = model_.SelectedText();
+  clipboard->setText(QString::fromLatin1(selected.data(), static_cast<qsizetype>(selected.size())), mode);
+}
+
+QRect ResponseLine::cursorRect() const {
+  const QRect line = lineRect();
+  return QRect(line.left() + model_.X(model_.Caret()), line.top(), 1, line.height());
+}
+
+QMenu* ResponseLine::createContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, [this] { copy(); })
+      ->setEnabled(hasSelectedText());
+  menu->addAction(MenuText("Select &All", QKeySequence::SelectAll), this, [this] { selectAll(); })
+      ->setEnabled(length() > 0);
+  return menu;
+}
+
+QSize ResponseLine::sizeHint() const {
+  ensurePolished();
+  const QFontMetrics metrics = fontMetrics();
+  const QSize text(metrics.horizontalAdvance(QLatin1Char('x')) * 17, std::max(metrics.height(), 14));
+  QStyleOptionFrame option;
+  initFrameOption(&option);
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                   text + QSize(2 * kHorizontalMargin, 2 * kVerticalMargin), this);
+}
+
+QSize ResponseLine::minimumSizeHint() const {
+  ensurePolished();
+  const QFontMetrics metrics = fontMetrics();
+  const QSize text(metrics.maxWidth(), metrics.height());
+  QStyleOptionFrame option;
+  initFrameOption(&option);
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                   text + QSize(2 * kHorizontalMargin, 2 * kVerticalMargin), this);
+}
+
+bool ResponseLine::event(QEvent* event) {
+  // Keys the line uses win over window shortcuts while it has the focus.
+  if (event->type() == QEvent::ShortcutOverride && ActionFor(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void ResponseLine::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) fontChanged();
+  if (event->type() == QEvent::StyleChange) layoutChanged();
+  QWidget::changeEvent(event);
+}
+
+void ResponseLine::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutChanged();
+}
+
+void ResponseLine::paintEvent(QPaintEvent*) {
+  sincePaint_.start();
+  QPainter painter(this);
+  QStyleOptionFrame option;
+  initFrameOption(&option);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+  painter.setClipRect(textArea());
+  paintText(painter);
+}
+
+void ResponseLine::paintText(QPainter& painter) const {
+  const QRect line = lineRect();
+  const std::string_view text = model_.Text();
+  const std::size_t first = model_.View().first;
+  const std::size_t end = model_.VisibleEnd();
+  // Like a line edit, the selection shows only while the line has the focus.
+  const bool showSelection = hasFocus();
+  const std::size_t selectionStart = showSelection ? std::clamp(model_.SelectionStart(), first, end) : first;
+  const std::size_t selectionEnd = showSelection ? std::clamp(model_.SelectionEnd(), first, end) : first;
+  const auto xOf = [&](std::size_t pos) { return line.left() + model_.X(pos); };
+
+  if (selectionStart < selectionEnd) {
+    const QRect selection(xOf(selectionStart), line.top(), xOf(selectionEnd) - xOf(selectionStart), line.height());
+    painter.fillRect(selection, palette().brush(QPalette::Highlight));
+  }
+  const int baseline = line.top() + fontMetrics().ascent();
+  const auto draw = [&](std::size_t from, std::size_t to, QPalette::ColorRole role) {
+    painter.setPen(palette().color(role));
+    DrawChars(painter, glyphs_, text.substr(from, to - from), QPointF(xOf(from), baseline));
+  };
+  draw(first, selectionStart, QPalette::Text);
+  draw(selectionStart, selectionEnd, QPalette::HighlightedText);
+  draw(selectionEnd, end, QPalette::Text);
+  if (hasFocus()) painter.fillRect(cursorRect(), palette().brush(QPalette::Text));
+}
+
+void ResponseLine::keyPressEvent(QKeyEvent* event) {
+  const std::optional<KeyAction> action = ActionFor(event);
+  if (!action) return QWidget::keyPressEvent(event);
+  switch (action->kind) {
+    case KeyAction::Kind::Copy:
+      return copy();
+    case KeyAction::Kind::SelectAll:
+      return selectAll();
+    case KeyAction::Kind::Move:
+      model_.Move(action->move.step, action->move.extend);
+      return changed();
+  }
+}
+
+void ResponseLine::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  dragging_ = true;
+  model_.SetCaret(positionAt(event->position()), event->modifiers().testFlag(Qt::ShiftModifier));
+  changed();
+}
+
+void ResponseLine::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_ || !event->buttons().testFlag(Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+  model_.SetCaret(positionAt(event->position()), true);
+  changed();
+}
+
+void ResponseLine::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  dragging_ = false;
+  copyTo(QClipboard::Selection);  // where the system has one (X11's middle-button paste)
+}
+
+void ResponseLine::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  model_.SelectWordAt(positionAt(event->position()));
+  changed();
+}
+
+void ResponseLine::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void ResponseLine::initFrameOption(QStyleOptionFrame* option) const {
+  option->initFrom(this);
+  option->rect = contentsRect();
+  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+  option->midLineWidth = 0;
+  option->state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+  option->features = QStyleOptionFrame::None;
+}
+
+QRect ResponseLine::textArea() const {
+  QStyleOptionFrame option;
+  initFrameOption(&option);
+  return style()
+      ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+      .adjusted(kHorizontalMargin, kVerticalMargin, -kHorizontalMargin, -kVerticalMargin);
+}
+
+QRect ResponseLine::lineRect() const {
+  const QRect area = textArea();
+  const int height = fontMetrics().height();
+  return QRect(area.left(), area.top() + (area.height() - height + 1) / 2, area.width(), height);
+}
+
+std::size_t ResponseLine::positionAt(const QPointF& point) const {
+  return model_.PositionAt(static_cast<int>(std::floor(point.x())) - textArea().left());
+}
+
+void ResponseLine::fontChanged() {
+  glyphs_ = GlyphsOf(font());
+  model_.SetWidths(glyphs_.widths);
+  updateGeometry();
+  layoutChanged();
+}
+
+void ResponseLine::layoutChanged() {
+  model_.SetViewWidth(textArea().width() - 1);  // the last pixel column holds the caret at the end
+  changed();
+}
+
+void ResponseLine::changed() {
+  if (frameTimer_.isActive()) return;
+  const qint64 sincePaint = sincePaint_.isValid() ? sincePaint_.elapsed() : kFrameMs;
+  if (sincePaint >= kFrameMs) {
+    update();
+  } else {
+    frameTimer_.start(static_cast<int>(kFrameMs - sincePaint));
+  }
+}
+
+}  // namespace window

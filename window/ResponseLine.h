@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "window/LineGlyphs.h"
+#include "window/ResponseLineModel.h"
+
+class QMenu;
+class QStyleOptionFrame;
+
+namespace window {
+
+// A read-only, right-aligned single text line that looks and behaves like a
+// line edit but whose cost does not grow with its text: it keeps the text as
+// bytes (one char per character, shown as Latin-1), measures and paints only
+// the characters in view, and repaints at most once per screen frame however
+// often it changes. There is no length limit.
+//
+// The user moves the caret and selects with the keyboard (arrows, Home, End,
+// Ctrl+arrows by word, with Shift to select) and the mouse (click, drag,
+// double-click for a word), and copies through Ctrl+C or the context menu.
+class ResponseLine : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ResponseLine(QWidget* parent = nullptr);
+
+  const std::string& text() const { return model_.Text(); }
+  std::size_t length() const { return model_.Text().size(); }
+  // The caret goes to the end.
+  void setText(std::string_view text);
+  // O(text.size()) amortised. A caret at the end with nothing selected
+  // follows the new end; otherwise caret and selection stay.
+  void append(std::string_view text);
+  void clear();
+
+  // Positions beyond the end count as the end; nothing stays selected.
+  void setCursorPosition(std::size_t pos);
+  std::size_t cursorPosition() const { return model_.Caret(); }
+  // Selects up to `length` characters from `start`; the caret goes after them.
+  void setSelection(std::size_t start, std::size_t length);
+  bool hasSelectedText() const { return model_.HasSelection(); }
+  std::string selectedText() const;
+  void selectAll();
+  // Puts the selection on the clipboard; does nothing when none.
+  void copy() const;
+
+  // The character at the left edge of the view (partly cut off, maybe).
+  std::size_t firstVisible() const { return model_.View().first; }
+  // Where the caret is drawn, in widget coordinates.
+  QRect cursorRect() const;
+  // The context menu ("Copy", "Select All"); the caller owns it.
+  QMenu* createContextMenu();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void initFrameOption(QStyleOptionFrame* option) const;
+  QRect textArea() const;
+  QRect lineRect() const;
+  std::size_t positionAt(const QPointF& point) const;
+  void fontChanged();
+  void layoutChanged();
+  void changed();
+  void paintText(QPainter& painter) const;
+  void copyTo(QClipboard::Mode mode) const;
+
+  ResponseLineModel model_;
+  LineGlyphs glyphs_;
+  QTimer frameTimer_;
+  QElapsedTimer sincePaint_;
+  bool dragging_ = false;
+};
+
+}  // namespace window
