@@ -1,0 +1,157 @@
+#include "tests/tools/DeviceHarness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+int msLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Appends what one read gives; false when there was nothing.
+bool readSome(int fd, std::string& into) {
+  char buffer[4096];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+}  // namespace
+
+DeviceProcess::DeviceProcess(const std::vector<std::string>& options) {
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return;
+  std::vector<std::string> args{VIRTUAL_DEVICE_PATH};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  stdout_ = pipe[0];
+}
+
+DeviceProcess::~DeviceProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ::close(stdout_);
+}
+
+std::string DeviceProcess::readDevicePath() {
+  const auto deadline = Clock::now() + 5s;
+  std::string out;
+  pollfd poll{stdout_, POLLIN, 0};
+  while (out.find('\n') == std::string::npos && Clock::now() < deadline && ::poll(&poll, 1, msLeft(deadline)) > 0)
+    if (!readSome(stdout_, out)) break;
+  const auto end = out.find('\n');
+  return end == std::string::npos ? std::string() : out.substr(0, end);
+}
+
+void DeviceProcess::signal(int number) const { ::kill(pid_, number); }
+
+std::optional<int> DeviceProcess::waitForExit(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+long DeviceProcess::cpuTicks() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Fields after the command name: state is the 3rd field, utime and stime the 14th and 15th.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) fields >> skipped;
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  return user + system;
+}
+
+Client::Client(const std::string& devicePath)
+    : fd_(::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+
+Client::~Client() { ::close(fd_); }
+
+std::string Client::readFor(std::chrono::milliseconds window) const {
+  return readBytes(std::string::npos, window);
+}
+
+std::string Client::readBytes(std::size_t count, std::chrono::milliseconds limit) const {
+  const auto deadline = Clock::now() + limit;
+  std::string in;
+  pollfd poll{fd_, POLLIN, 0};
+  while (in.size() < count && Clock::now() < deadline && ::poll(&poll, 1, msLeft(deadline)) > 0)
+    readSome(fd_, in);
+  return in;
+}
+
+std::string Client::readUntil(const std::string& end, std::chrono::milliseconds limit) const {
+  const auto deadline = Clock::now() + limit;
+  std::string in;
+  while (!in.ends_with(end) && Clock::now() < deadline) in += readBytes(1, std::chrono::milliseconds(msLeft(deadline)));
+  return in;
+}
+
+std::string Client::exchange(const std::string& bytes, std::chrono::milliseconds limit) const {
+  const auto deadline = Clock::now() + limit;
+  std::size_t written = 0;
+  std::string in;
+  while (in.size() < bytes.size() && Clock::now() < deadline) {
+    pollfd poll{fd_, static_cast<short>(POLLIN | (written < bytes.size() ? POLLOUT : 0)), 0};
+    if (::poll(&poll, 1, msLeft(deadline)) <= 0) break;
+    if ((poll.revents & POLLOUT) != 0) {
+      const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+    }
+    if ((poll.revents & POLLIN) != 0) readSome(fd_, in);
+  }
+  return in;
+}
+
+std::string Client::stuff(const std::string& pattern) const {
+  std::string taken;
+  const auto deadline = Clock::now() + 5s;
+  auto lastTaken = Clock::now();
+  while (Clock::now() - lastTaken < 200ms && Clock::now() < deadline) {
+    const ssize_t n = ::write(fd_, pattern.data(), pattern.size());
+    if (n > 0) {
+      taken.append(pattern, 0, static_cast<std::size_t>(n));
+      lastTaken = Clock::now();
+    } else {
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  return taken;
+}
