@@ -1,6 +1,7 @@
 #include "serial/QtSerialPort.h"
 
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <utility>
 
 #include "serial/OpenFailure.h"
@@ -65,8 +66,11 @@ void QtSerialPort::Output(std::string_view bytes) {
 
 std::string QtSerialPort::Input() {
   RequireOpen();
-  const QByteArray bytes = port_.readAll();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  // Straight from Qt's buffer into ours: readAll() would copy everything once more.
+  std::string bytes(static_cast<std::size_t>(port_.bytesAvailable()), '\0');
+  const qint64 got = port_.read(bytes.data(), static_cast<qint64>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
+  return bytes;
 }
 
 int QtSerialPort::CommEvent() const { return comm_event_; }

@@ -178,7 +178,7 @@ QString QtMainWindow::statusPanel(int panel) const {
 }
 
 std::string QtMainWindow::Text(TextLine line) const {
-  return line == TextLine::Output ? BytesOfText(txtTextOut_->text()) : txtResponse_->text();
+  return line == TextLine::Output ? BytesOfText(txtTextOut_->text()) : std::string(txtResponse_->text());
 }
 
 std::size_t QtMainWindow::TextLength(TextLine line) const {

@@ -31,7 +31,7 @@ class ResponseLine : public QWidget {
  public:
   explicit ResponseLine(QWidget* parent = nullptr);
 
-  const std::string& text() const { return model_.Text(); }
+  std::string_view text() const { return model_.Text(); }
   std::size_t length() const { return model_.Text().size(); }
   // The caret goes to the end.
   void setText(std::string_view text);

@@ -44,7 +44,7 @@ void ResponseLineModel::Append(std::string_view text) {
 }
 
 void ResponseLineModel::Clear() {
-  std::string().swap(text_);
+  text_.clear();
   caret_ = anchor_ = 0;
   view_ = {};
   ScrollToCaret();
@@ -55,7 +55,7 @@ std::size_t ResponseLineModel::SelectionStart() const { return std::min(caret_, 
 std::size_t ResponseLineModel::SelectionEnd() const { return std::max(caret_, anchor_); }
 
 std::string_view ResponseLineModel::SelectedText() const {
-  return std::string_view(text_).substr(SelectionStart(), SelectionEnd() - SelectionStart());
+  return text_.view().substr(SelectionStart(), SelectionEnd() - SelectionStart());
 }
 
 void ResponseLineModel::SetCaret(std::size_t pos, bool extend) {
@@ -89,9 +89,9 @@ void ResponseLineModel::Move(Step step, bool extend) {
     case Step::NextChar:
       return SetCaret(collapse ? SelectionEnd() : caret_ + 1, extend);
     case Step::PreviousWord:
-      return SetCaret(PreviousWordStart(text_, caret_), extend);
+      return SetCaret(PreviousWordStart(text_.view(), caret_), extend);
     case Step::NextWord:
-      return SetCaret(NextWordStart(text_, caret_), extend);
+      return SetCaret(NextWordStart(text_.view(), caret_), extend);
     case Step::Start:
       return SetCaret(0, extend);
     case Step::End:
@@ -109,12 +109,12 @@ void ResponseLineModel::SetViewWidth(int width) {
   ScrollToCaret();
 }
 
-int ResponseLineModel::X(std::size_t pos) const { return BoundaryX(text_, widths_, viewWidth_, view_, pos); }
+int ResponseLineModel::X(std::size_t pos) const { return BoundaryX(text_.view(), widths_, viewWidth_, view_, pos); }
 
-std::size_t ResponseLineModel::PositionAt(int x) const { return window::PositionAt(text_, widths_, view_, x); }
+std::size_t ResponseLineModel::PositionAt(int x) const { return window::PositionAt(text_.view(), widths_, view_, x); }
 
-std::size_t ResponseLineModel::VisibleEnd() const { return window::VisibleEnd(text_, widths_, viewWidth_, view_); }
+std::size_t ResponseLineModel::VisibleEnd() const { return window::VisibleEnd(text_.view(), widths_, viewWidth_, view_); }
 
-void ResponseLineModel::ScrollToCaret() { view_ = window::ScrollToCaret(text_, widths_, viewWidth_, caret_, view_); }
+void ResponseLineModel::ScrollToCaret() { view_ = window::ScrollToCaret(text_.view(), widths_, viewWidth_, caret_, view_); }
 
 }  // namespace window

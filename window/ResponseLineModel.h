@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/GrowingBytes.h"
 #include "window/LineView.h"
 
 namespace window {
@@ -16,7 +17,7 @@ class ResponseLineModel {
  public:
   enum class Step { PreviousChar, NextChar, PreviousWord, NextWord, Start, End };
 
-  const std::string& Text() const { return text_; }
+  std::string_view Text() const { return text_.view(); }
   // The caret goes to the end, nothing selected.
   void SetText(std::string_view text);
   // A caret at the end with nothing selected follows the new end; otherwise
@@ -63,7 +64,7 @@ class ResponseLineModel {
  private:
   void ScrollToCaret();
 
-  std::string text_;
+  common::GrowingBytes text_;
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;
   CharWidths widths_ = UnitWidths();

@@ -1,0 +1,159 @@
+#include "bench/rx/Measures.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <future>
+
+#include "bench/rx/Process.h"
+#include "bench/rx/Rendering.h"
+
+namespace rx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long after the writer has stopped the stream counts as over when no
+// byte comes any more.
+constexpr qint64 kQuietMs = 5000;
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+double ElapsedSeconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
+
+// The longest gap between two ticks of a 1 ms timer: how long the event
+// loop was kept from anything else.
+class GapMeter {
+ public:
+  GapMeter() {
+    ticker_.setTimerType(Qt::PreciseTimer);
+    ticker_.setInterval(1);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] {
+      longestNs_ = std::max(longestNs_, sinceTick_.nsecsElapsed());
+      sinceTick_.restart();
+    });
+  }
+  void start() {
+    sinceTick_.start();
+    ticker_.start();
+  }
+  double longestMs() const { return static_cast<double>(longestNs_) * 1e-6; }
+
+ private:
+  QTimer ticker_;
+  QElapsedTimer sinceTick_;
+  qint64 longestNs_ = 0;
+};
+
+// How far one stream got: the bytes held when the loop stopped, and the time
+// from the first write to the last of them (0 when they did not all come).
+struct Progress {
+  std::size_t held = 0;
+  double seconds = 0;
+};
+
+// Runs the event loop while another thread writes the bytes into the device,
+// until the controller holds as many or none has come for kQuietMs after the
+// writer stopped. Records the size of each chunk that arrived.
+Progress RunStream(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes,
+                   std::vector<std::size_t>& chunks) {
+  QEventLoop loop;
+  QElapsedTimer sinceGrowth;
+  Clock::time_point end{};
+  std::size_t held = terminal.state().strReceived.size();
+  terminal.SetAfterComm([&] {
+    const std::size_t now = terminal.state().strReceived.size();
+    if (now == held) return;
+    chunks.push_back(now - held);
+    held = now;
+    sinceGrowth.restart();
+    if (held >= bytes.size()) {
+      end = Clock::now();
+      loop.quit();
+    }
+  });
+
+  std::future<Clock::time_point> writer;
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    const bool writerDone = writer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (writerDone && sinceGrowth.elapsed() > kQuietMs) loop.quit();
+  });
+  sinceGrowth.start();
+  writer = std::async(std::launch::async, [&] {
+    const Clock::time_point start = Clock::now();
+    device.WriteAll(bytes);
+    return start;
+  });
+  watchdog.start(100);
+  loop.exec();
+  terminal.SetAfterComm({});
+  const Clock::time_point start = writer.get();
+  return {held, held >= bytes.size() ? SecondsBetween(start, end) : 0};
+}
+
+}  // namespace
+
+StreamResult StreamThrough(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes,
+                           std::size_t baselineResident) {
+  ReturnFreeMemory();
+  ResetPeakResident();
+  terminal.resetHandlerClock();
+  terminal.paintClock().reset();
+  const double cpuBefore = ThreadCpuSeconds();
+  GapMeter gaps;
+  gaps.start();
+
+  StreamResult result;
+  const Progress progress = RunStream(terminal, device, bytes, result.chunks);
+  result.held = progress.held;
+  result.seconds = progress.seconds;
+  result.longestGapMs = gaps.longestMs();
+  const std::size_t peak = PeakResidentBytes();
+  result.peakBytes = peak - std::min(peak, baselineResident);
+  result.handlerSeconds = terminal.handlerSeconds();
+  result.paintSeconds = terminal.paintClock().seconds();
+  result.paints = terminal.paintClock().paints();
+  result.mainCpuSeconds = ThreadCpuSeconds() - cpuBefore;
+  return result;
+}
+
+double PlainReaderSeconds(std::string_view bytes) {
+  const StreamPty pty;
+  auto reader = std::async(std::launch::async, [&] {
+    pty.Drain(bytes.size());
+    return Clock::now();
+  });
+  auto writer = std::async(std::launch::async, [&] {
+    const Clock::time_point start = Clock::now();
+    pty.WriteAll(bytes);
+    return start;
+  });
+  const Clock::time_point start = writer.get();
+  return SecondsBetween(start, reader.get());
+}
+
+SwitchResult TimeViewSwitch(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes) {
+  SwitchResult result;
+  result.held = StreamThrough(terminal, device, bytes, 0).held;
+  bool right = true;
+  const auto timedSwitch = [&](int view) {
+    QElapsedTimer timer;
+    timer.start();
+    terminal.ChooseView(view);
+    terminal.ShowNow();
+    const double seconds = ElapsedSeconds(timer);
+    right = right && ShowsRendering(terminal.responseText(), terminal.state().strReceived, view == 0);
+    return seconds;
+  };
+  result.toHexSeconds = timedSwitch(1);
+  result.toAsciiSeconds = timedSwitch(0);
+  result.rendersRight = right;
+  return result;
+}
+
+}  // namespace rx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "bench/rx/StreamPty.h"
+#include "bench/rx/WiredTerminal.h"
+
+namespace rx {
+
+// One stream of bytes through the device into the terminal.
+struct StreamResult {
+  std::size_t held = 0;             // bytes the controller holds at the end
+  double seconds = 0;               // from the first write to the last byte held
+  double longestGapMs = 0;          // longest time between two ticks of a 1 ms timer
+  std::size_t peakBytes = 0;        // resident peak above the baseline given
+  std::vector<std::size_t> chunks;  // bytes that each receive brought
+  double handlerSeconds = 0;        // inside the controller's OnComm handler
+  double paintSeconds = 0;          // painting the response line
+  std::size_t paints = 0;
+  double mainCpuSeconds = 0;        // CPU used by the event-loop thread
+};
+
+// Writes bytes into the device's master end from another thread while this
+// thread runs the event loop, until the controller holds as many bytes or
+// none has come for a few seconds after the writer stopped. The terminal is
+// expected connected, with an empty response line.
+StreamResult StreamThrough(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes,
+                           std::size_t baselineResident);
+
+// Seconds a bare reader thread takes to read the bytes out of a fresh pty
+// pair while another thread writes them in: the pty's own speed here.
+double PlainReaderSeconds(std::string_view bytes);
+
+struct SwitchResult {
+  double toHexSeconds = 0;    // the View menu's hex item until the line is painted
+  double toAsciiSeconds = 0;  // and back
+  bool rendersRight = false;  // after each switch the line showed the rendering
+  std::size_t held = 0;
+};
+
+// Streams the bytes in the ASCII view, then switches to hex and back.
+SwitchResult TimeViewSwitch(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes);
+
+}  // namespace rx

@@ -1,0 +1,45 @@
+#include "bench/rx/Process.h"
+
+#include <malloc.h>
+#include <time.h>
+
+#include <fstream>
+#include <string>
+
+namespace rx {
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status, in bytes.
+std::size_t StatusBytes(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  std::size_t kilobytes = 0;
+  while (status >> key) {
+    if (key == name + ":" && status >> kilobytes) return kilobytes * 1024;
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::size_t ResidentBytes() { return StatusBytes("VmRSS"); }
+
+std::size_t PeakResidentBytes() { return StatusBytes("VmHWM"); }
+
+bool ResetPeakResident() {
+  std::ofstream clearRefs("/proc/self/clear_refs");
+  clearRefs << "5";
+  clearRefs.flush();
+  return clearRefs.good();
+}
+
+void ReturnFreeMemory() { malloc_trim(0); }
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace rx

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <vector>
+
+#include "bench/rx/Measures.h"
+
+namespace rx {
+
+// What one stream through one view gave, and whether it arrived intact.
+struct ViewRun {
+  StreamResult stream;
+  bool checksumMatches = false;  // strReceived against what was sent
+  bool showsRendering = false;   // the response line against the rendering of it
+};
+
+// One repetition of every measurement.
+struct Run {
+  ViewRun views[2];  // the ASCII view, then the hex view
+  double plainSeconds = 0;
+  SwitchResult viewSwitch;
+};
+
+// What every run streamed.
+struct Workload {
+  std::size_t bytes = 0;              // per stream
+  std::size_t renderedLength[2] = {};  // of those bytes, ASCII and hex
+  std::size_t switchBytes = 0;        // held when the view is switched
+};
+
+// Every byte of every run arrived, in order, and was shown as its rendering.
+bool AllArrived(const Workload& workload, const std::vector<Run>& runs);
+
+// The medians over the runs against the targets, then where the time went.
+void PrintReport(std::ostream& out, const Workload& workload, const std::vector<Run>& runs);
+
+}  // namespace rx

@@ -1,0 +1,122 @@
+// How fast the whole receive path takes in a device that sends as fast as a
+// pseudo-terminal carries bytes: the real window, controller and serial port,
+// wired as the program wires them, against a bare reader of the same pty.
+//
+//   rx-throughput [--mb N] [--runs K]
+//
+// Exits 1 when a byte was lost or arrived wrong, 2 on a bad argument.
+#include <QApplication>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "bench/rx/Measures.h"
+#include "bench/rx/Options.h"
+#include "bench/rx/Process.h"
+#include "bench/rx/Rendering.h"
+#include "bench/rx/Report.h"
+#include "bench/rx/StreamPty.h"
+#include "bench/rx/WiredTerminal.h"
+
+namespace {
+
+constexpr std::size_t kMB = 1 << 20;
+// The view switch is timed at this size, or at the stream's when smaller: a
+// longer one would leave more memory behind than the streams measured next use.
+constexpr std::size_t kSwitchBytes = 10 * kMB;
+
+std::string RandomBytes(std::size_t count) {
+  std::mt19937_64 generator(20240601);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+// The bytes each stream sends, with what they must come out as.
+struct Sent {
+  std::string_view bytes;
+  std::uint64_t checksum = 0;
+  std::string_view switchBytes;  // held when the view is switched
+};
+
+rx::ViewRun StreamInView(rx::WiredTerminal& terminal, const rx::StreamPty& device, const Sent& sent, int view,
+                         std::size_t baseline) {
+  terminal.ChooseView(view);
+  rx::ViewRun result;
+  result.stream = rx::StreamThrough(terminal, device, sent.bytes, baseline);
+  result.checksumMatches = rx::Checksum(terminal.state().strReceived) == sent.checksum;
+  result.showsRendering = rx::ShowsRendering(terminal.responseText(), sent.bytes, view == 0);
+  terminal.ClearResponse();
+  return result;
+}
+
+rx::Run OneRun(rx::WiredTerminal& terminal, const rx::StreamPty& device, const Sent& sent, std::size_t baseline) {
+  rx::Run run;
+  for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline);
+  terminal.ChooseView(0);
+  run.plainSeconds = rx::PlainReaderSeconds(sent.bytes);
+  run.viewSwitch = rx::TimeViewSwitch(terminal, device, sent.switchBytes);
+  terminal.ClearResponse();
+  if (!terminal.messages().empty()) throw std::runtime_error("the terminal showed " + terminal.messages());
+  return run;
+}
+
+void PrintProgress(int index, const rx::Run& run, std::size_t bytes) {
+  const auto rate = [&](double seconds) { return seconds > 0 ? static_cast<double>(bytes) / kMB / seconds : 0; };
+  const auto view = [&](const char* name, const rx::StreamResult& stream) {
+    std::fprintf(stderr, "  %s %.1f MB/s, stall %.1f ms, %.2f B/B;", name, rate(stream.seconds), stream.longestGapMs,
+                 static_cast<double>(stream.peakBytes) / static_cast<double>(bytes));
+  };
+  std::fprintf(stderr, "run %d:", index);
+  view("ASCII", run.views[0].stream);
+  view("hex", run.views[1].stream);
+  std::fprintf(stderr, "  plain reader %.1f MB/s\n", rate(run.plainSeconds));
+}
+
+int Measure(const rx::Options& options) {
+  const auto bytes = std::max<std::size_t>(1, static_cast<std::size_t>(options.megabytes * kMB));
+  const std::string data = RandomBytes(bytes);
+  const Sent sent{data, rx::Checksum(data), std::string_view(data).substr(0, kSwitchBytes)};
+  const rx::Workload workload{
+      bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}, sent.switchBytes.size()};
+
+  const rx::StreamPty device;
+  rx::WiredTerminal terminal(device.SlavePath());
+  terminal.Start();
+  terminal.ShowNow();
+  rx::ReturnFreeMemory();
+  const std::size_t baseline = rx::ResidentBytes();
+
+  std::vector<rx::Run> runs;
+  for (int i = 1; i <= options.runs; ++i) {
+    runs.push_back(OneRun(terminal, device, sent, baseline));
+    PrintProgress(i, runs.back(), bytes);
+  }
+  rx::PrintReport(std::cout, workload, runs);
+  if (rx::AllArrived(workload, runs)) return 0;
+  std::cerr << "rx-throughput: bytes were lost or arrived wrong\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<rx::Options> options = rx::ParseOptions(argc, argv, error);
+  if (!options) {
+    std::cerr << "rx-throughput: " << error << "\nusage: rx-throughput [--mb N] [--runs K]\n";
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  try {
+    return Measure(*options);
+  } catch (const std::exception& failure) {
+    std::cerr << "rx-throughput: " << failure.what() << '\n';
+    return 1;
+  }
+}
