@@ -19,7 +19,7 @@
 #include "bench/rx/Process.h"
 #include "bench/rx/Rendering.h"
 #include "bench/rx/Report.h"
-#include "bench/rx/StreamPty.h"
+#include "tests/support/Pty.h"
 #include "bench/rx/WiredTerminal.h"
 
 namespace {
@@ -43,7 +43,7 @@ struct Sent {
   std::string_view switchBytes;  // held when the view is switched
 };
 
-rx::ViewRun StreamInView(rx::WiredTerminal& terminal, const rx::StreamPty& device, const Sent& sent, int view,
+rx::ViewRun StreamInView(rx::WiredTerminal& terminal, test_support::Pty& device, const Sent& sent, int view,
                          std::size_t baseline) {
   terminal.ChooseView(view);
   rx::ViewRun result;
@@ -54,7 +54,7 @@ rx::ViewRun StreamInView(rx::WiredTerminal& terminal, const rx::StreamPty& devic
   return result;
 }
 
-rx::Run OneRun(rx::WiredTerminal& terminal, const rx::StreamPty& device, const Sent& sent, std::size_t baseline) {
+rx::Run OneRun(rx::WiredTerminal& terminal, test_support::Pty& device, const Sent& sent, std::size_t baseline) {
   rx::Run run;
   for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline);
   terminal.ChooseView(0);
@@ -84,7 +84,7 @@ int Measure(const rx::Options& options) {
   const rx::Workload workload{
       bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}, sent.switchBytes.size()};
 
-  const rx::StreamPty device;
+  test_support::Pty device;
   rx::WiredTerminal terminal(device.SlavePath());
   terminal.Start();
   terminal.ShowNow();

@@ -59,7 +59,7 @@ struct Progress {
 // Runs the event loop while another thread writes the bytes into the device,
 // until the controller holds as many or none has come for kQuietMs after the
 // writer stopped. Records the size of each chunk that arrived.
-Progress RunStream(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes,
+Progress RunStream(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
                    std::vector<std::size_t>& chunks) {
   QEventLoop loop;
   QElapsedTimer sinceGrowth;
@@ -98,7 +98,7 @@ Progress RunStream(WiredTerminal& terminal, const StreamPty& device, std::string
 
 }  // namespace
 
-StreamResult StreamThrough(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes,
+StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
                            std::size_t baselineResident) {
   ReturnFreeMemory();
   ResetPeakResident();
@@ -123,9 +123,9 @@ StreamResult StreamThrough(WiredTerminal& terminal, const StreamPty& device, std
 }
 
 double PlainReaderSeconds(std::string_view bytes) {
-  const StreamPty pty;
+  test_support::Pty pty;
   auto reader = std::async(std::launch::async, [&] {
-    pty.Drain(bytes.size());
+    pty.DrainSlave(bytes.size());
     return Clock::now();
   });
   auto writer = std::async(std::launch::async, [&] {
@@ -137,7 +137,7 @@ double PlainReaderSeconds(std::string_view bytes) {
   return SecondsBetween(start, reader.get());
 }
 
-SwitchResult TimeViewSwitch(WiredTerminal& terminal, const StreamPty& device, std::string_view bytes) {
+SwitchResult TimeViewSwitch(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes) {
   SwitchResult result;
   result.held = StreamThrough(terminal, device, bytes, 0).held;
   bool right = true;

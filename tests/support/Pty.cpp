@@ -115,4 +115,14 @@ bool Pty::WaitFor(short events, std::chrono::milliseconds timeout) const {
   return ready > 0;
 }
 
+void Pty::DrainSlave(std::size_t count) {
+  char buffer[64 * 1024];
+  while (count > 0) {
+    const ssize_t got = read(slave_, buffer, sizeof buffer);
+    if (got < 0 && errno != EINTR) Fail("read");
+    if (got == 0) throw std::runtime_error("pty: the master closed early");
+    if (got > 0) count -= std::min(count, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace test_support

@@ -31,6 +31,10 @@ class Pty {
   // what came.
   std::string ReadExactly(std::size_t count, std::chrono::milliseconds timeout);
 
+  // Reads `count` bytes from the slave side and throws them away: a plain
+  // reader, for comparing the program's intake with the pty's own.
+  void DrainSlave(std::size_t count);
+
   // Closes the master: the slave side sees a hang-up, as when a device goes away.
   void HangUp();
 
