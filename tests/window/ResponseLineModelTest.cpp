@@ -29,6 +29,9 @@ struct ScrollCase {
   LineView expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
+
 class ScrollToCaretTest : public testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ScrollToCaretTest, ShowsTheCaretWithTheLeastScrolling) {
