@@ -5,6 +5,7 @@
 #include <QSerialPortInfo>
 #include <QtGlobal>
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace serial {
@@ -18,7 +19,7 @@ std::vector<std::string> SystemDevices() {
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     devices.push_back(info.systemLocation().toStdString());
   }
-  std::sort(devices.begin(), devices.end());
+  SortDeviceNames(devices);
   if (devices.size() > PortMap::kPortCount) devices.resize(PortMap::kPortCount);
 #endif
   return devices;
@@ -38,6 +39,16 @@ PortMap PortMap::FromEnvironment() {
 std::string PortMap::Device(int n) const {
   if (n < 1 || n > kPortCount || static_cast<std::size_t>(n) > devices_.size()) return {};
   return devices_[n - 1];
+}
+
+void SortDeviceNames(std::vector<std::string>& devices) {
+  // A name is split into its text before the trailing number and that number.
+  const auto key = [](const std::string& name) {
+    const std::size_t digits = name.find_last_not_of("0123456789") + 1;
+    const std::string_view number = std::string_view(name).substr(digits);
+    return std::make_tuple(name.substr(0, digits), number.size(), number);
+  };
+  std::sort(devices.begin(), devices.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
 }
 
 std::vector<std::string> ParsePortList(std::string_view text) {

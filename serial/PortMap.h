@@ -26,6 +26,10 @@ class PortMap {
   std::vector<std::string> devices_;
 };
 
+// Orders device paths by name, with the numbers in them compared as numbers,
+// so that /dev/ttyS2 comes before /dev/ttyS10.
+void SortDeviceNames(std::vector<std::string>& devices);
+
 // Reads a comma-separated list of device paths, the k-th for port k, with
 // spaces around an entry ignored. An empty entry leaves its port without a
 // device; entries past the fourth are ignored. Always four entries:

@@ -24,6 +24,13 @@ TEST(ParsePortList, GivesFourEntriesOnePerPort) {
   for (const auto& c : cases) EXPECT_EQ(ParsePortList(c.text), c.devices) << c.text;
 }
 
+TEST(SortDeviceNames, ComparesTheNumbersInNamesAsNumbers) {
+  Devices devices{"/dev/ttyS10", "/dev/ttyUSB0", "/dev/ttyS2", "/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyACM0"};
+  SortDeviceNames(devices);
+  EXPECT_EQ(devices,
+            Devices({"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
+}
+
 TEST(PortMap, GivesNoDeviceOutsideItsList) {
   const PortMap ports(Devices{"/dev/a", "", "/dev/c"});
   EXPECT_EQ(ports.Device(1), "/dev/a");
