@@ -1,0 +1,69 @@
+#pragma once
+
+// The terminal's two notations for bytes, as pure functions.
+//
+// Byte strings and window texts are std::string, one char per byte or
+// character; a text character's code is its byte value (8-bit text, so
+// characters 128 to 255 are bytes 128 to 255). Nothing here keeps state.
+//
+// The ASCII view writes printable characters as themselves and every other
+// byte as a backslash escape; the hex view writes each byte as a space and two
+// uppercase digits. Both decoders accept any text: every malformed piece has
+// a fixed meaning, so decoding never fails.
+
+#include <string>
+#include <string_view>
+
+namespace notation {
+
+// The ASCII-view token of one byte: 32 to 126 stand for themselves except the
+// backslash, which is "\\"; 8, 9, 10 and 13 are "\b", "\t", "\n" and "\r";
+// every other byte is "\x" and its HexByte.
+//   EscapeChar('A') == "A"   EscapeChar(13) == "\\r"   EscapeChar(27) == "\\x1B"
+std::string EscapeChar(unsigned char b);
+
+// Two uppercase hexadecimal digits.
+//   HexByte(10) == "0A"   HexByte(255) == "FF"
+std::string HexByte(unsigned char b);
+
+// The value 0 to 15 of one hexadecimal digit, either case; any other
+// character, the empty text and a longer text count as 0, so it never signals
+// an error.
+//   HexChar("7") == 7   HexChar("f") == 15   HexChar("g") == 0   HexChar("") == 0
+int HexChar(std::string_view strData);
+
+// The ASCII view of a byte string: EscapeChar of each byte, concatenated.
+//   RenderEscaped("Hi\r\n") == "Hi\\r\\n"
+std::string RenderEscaped(std::string_view bytes);
+
+// The hex view of a byte string: a space and HexByte for each byte, so a
+// non-empty rendering starts with a space and never ends with one.
+//   RenderHex("Hi\r") == " 48 69 0D"   RenderHex("") == ""
+std::string RenderHex(std::string_view bytes);
+
+// RenderEscaped and RenderHex appended onto out, for a caller that keeps
+// growing one text (the receive path) and should not build a temporary.
+//   out = "A"; AppendHex(out, "\n");  // out == "A 0A"
+void AppendEscaped(std::string& out, std::string_view bytes);
+void AppendHex(std::string& out, std::string_view bytes);
+
+// Bytes of an ASCII-view text. "\b", "\t", "\n", "\r" and "\\" are one byte
+// each; "\x" always takes the next two characters as digits by HexChar (a
+// missing one counts 0); a backslash followed by any other character (the
+// escapes are case-sensitive) drops both, and a backslash at the end is
+// dropped. Every other character is its own byte.
+//   DecodeEscaped("Hi\\r") == "Hi\r"   DecodeEscaped("\\x4G") == "\x40"
+//   DecodeEscaped("\\qz") == "z"       DecodeEscaped("\\x") == std::string(1, '\0')
+std::string DecodeEscaped(std::string_view text);
+
+// Bytes of a hex-view text. Tokens are separated by runs of spaces (only the
+// space); every character of a token is a digit by HexChar. A token whose
+// value passes 255 gives 00, and it does so as soon as any prefix of it passes
+// 255, so no length of token can overflow. Leading and trailing spaces, and a
+// text of spaces only, add nothing.
+//   DecodeHex(" 41   42") == "AB"   DecodeHex("4G") == "\x40"
+//   DecodeHex("0041") == "A"         DecodeHex("1FF") == std::string(1, '\0')
+//   DecodeHex("41 42 ") == "AB"      DecodeHex("   ") == ""
+std::string DecodeHex(std::string_view text);
+
+}  // namespace notation

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "notation/notation.h"
+
+namespace {
+
+using testing::PrintToString;
+
+struct View {
+  const char* name;
+  std::string (*render)(std::string_view);
+  std::string (*decode)(std::string_view);
+};
+
+const View kViews[] = {
+    {"ascii", notation::RenderEscaped, notation::DecodeEscaped},
+    {"hex", notation::RenderHex, notation::DecodeHex},
+};
+
+std::vector<std::string> AllStringsUpToTwoBytes() {
+  std::vector<std::string> strings{""};
+  for (int a = 0; a < 256; ++a) {
+    strings.emplace_back(1, static_cast<char>(a));
+    for (int b = 0; b < 256; ++b) strings.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  return strings;
+}
+
+// Random strings over `alphabet`, the same on every run.
+std::vector<std::string> RandomStrings(std::string_view alphabet, std::size_t max_length) {
+  std::mt19937 random(20240917);
+  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::vector<std::string> strings(500);
+  for (std::string& s : strings) {
+    s.resize(length(random));
+    for (char& c : s) c = alphabet[pick(random)];
+  }
+  return strings;
+}
+
+std::string AllBytes() {
+  std::string bytes(256, '\0');
+  for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+  return bytes;
+}
+
+// The characters that steer the decoders, plus a few that are just bytes.
+constexpr std::string_view kNotationAlphabet = "\\xXnbq 04fFG\xe9";
+
+// Every text of up to four characters over kNotationAlphabet.
+std::vector<std::string> AllShortNotationTexts() {
+  std::vector<std::string> texts{""};
+  for (std::size_t from = 0; from < texts.size(); ++from) {
+    if (texts[from].size() == 4) break;
+    for (const char c : kNotationAlphabet) texts.push_back(texts[from] + c);
+  }
+  return texts;
+}
+
+void ExpectRoundTrip(const std::vector<std::string>& strings) {
+  for (const View& view : kViews) {
+    for (const std::string& bytes : strings) {
+      ASSERT_EQ(view.decode(view.render(bytes)), bytes) << view.name << " view, bytes " << PrintToString(bytes);
+    }
+  }
+}
+
+// What the output line does on commit: the text is decoded and rewritten
+// as the rendering of its bytes. Committing that rewritten text again must
+// give the same bytes, or the line would drift each time it loses focus.
+void ExpectCanonicalFormIsStable(const std::vector<std::string>& texts) {
+  for (const View& view : kViews) {
+    for (const std::string& text : texts) {
+      const std::string bytes = view.decode(text);
+      ASSERT_EQ(view.decode(view.render(bytes)), bytes) << view.name << " view, text " << PrintToString(text);
+    }
+  }
+}
+
+// A default string_view has no storage at all; every function must treat it
+// as the empty text without touching its pointer.
+TEST(RoundTripTest, ViewsWithoutStorageAreEmpty) {
+  for (const View& view : kViews) {
+    EXPECT_EQ(view.render(std::string_view{}), "") << view.name;
+    EXPECT_EQ(view.decode(std::string_view{}), "") << view.name;
+  }
+}
+
+TEST(RoundTripTest, DecodingARenderingGivesTheBytesBackForEveryShortString) {
+  ExpectRoundTrip(AllStringsUpToTwoBytes());
+}
+
+TEST(RoundTripTest, DecodingARenderingGivesTheBytesBackForLongerStrings) {
+  ExpectRoundTrip(RandomStrings(AllBytes(), 300));
+}
+
+TEST(RoundTripTest, CanonicalFormIsStableForEveryShortNotationText) {
+  ExpectCanonicalFormIsStable(AllShortNotationTexts());
+}
+
+TEST(RoundTripTest, CanonicalFormIsStableForLongerTexts) {
+  ExpectCanonicalFormIsStable(RandomStrings(kNotationAlphabet, 200));
+  ExpectCanonicalFormIsStable(RandomStrings(AllBytes(), 200));
+}
+
+}  // namespace
