@@ -1,5 +1,4 @@
 // What arrives from the line: received bytes, and the loss of the line.
-#include "notation/notation.h"
 #include "terminal/TerminalController.h"
 
 namespace terminal {

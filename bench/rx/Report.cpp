@@ -189,8 +189,8 @@ void PrintReport(std::ostream& out, const Workload& workload, const std::vector<
   Table table(out);
   PrintSpeeds(table, workload, runs);
   PrintIntegrity(table, workload, runs);
-  out << "(first run: its ASCII stream starts with empty buffers; every later stream refills memory that an\n"
-         " earlier one left behind, as the response line's Clear keeps it)\n";
+  out << "(first run: the process's first stream; Clear gives the buffers' memory back, so every stream\n"
+         " fills fresh memory)\n";
   PrintBreakdown(table, runs);
 }
 
