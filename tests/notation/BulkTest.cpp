@@ -9,24 +9,15 @@
 #include <vector>
 
 #include "SlowNotation.h"
+#include "TestStrings.h"
 #include "notation/notation.h"
 
 namespace {
 
 using testing::PrintToString;
 
-std::string Random(std::mt19937& random, std::string_view alphabet, std::size_t length) {
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string s(length, '\0');
-  for (char& c : s) c = alphabet[pick(random)];
-  return s;
-}
-
-std::string AllBytes() {
-  std::string bytes(256, '\0');
-  for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
-  return bytes;
-}
+using notation_test::AllBytes;
+using notation_test::RandomString;
 
 // Alphabets that keep escapes, digits and separators dense.
 constexpr std::string_view kEscapedAlphabet = "\\\\\\xxbnrtqX0aF9g \xe9";
@@ -37,9 +28,9 @@ constexpr std::string_view kHexAlphabet = "   0123456789abcdefABCDEFgx\t\\";
 std::vector<std::string> Texts(std::string_view alphabet) {
   std::mt19937 random(7);
   std::vector<std::string> texts;
-  for (std::size_t length = 0; length <= 100; ++length) texts.push_back(Random(random, alphabet, length));
+  for (std::size_t length = 0; length <= 100; ++length) texts.push_back(RandomString(random, alphabet, length));
   for (const std::size_t length : {1000, 1023, 1024, 1025, 1031, 2048, 4099, 20000}) {
-    texts.push_back(Random(random, alphabet, length));
+    texts.push_back(RandomString(random, alphabet, length));
   }
   return texts;
 }
@@ -71,7 +62,7 @@ TEST(BulkTest, DecodersAgreeWithTheCharacterRules) {
 TEST(BulkTest, DecodersAgreeWithTheCharacterRulesOnRenderings) {
   std::mt19937 random(11);
   for (const std::size_t length : {1, 7, 8, 9, 100, 1000, 30000}) {
-    const std::string bytes = Random(random, AllBytes(), length);
+    const std::string bytes = RandomString(random, AllBytes(), length);
     const std::string escaped = notation::RenderEscaped(bytes);
     const std::string hex = notation::RenderHex(bytes);
     EXPECT_EQ(notation::DecodeEscaped(escaped), slow::DecodeEscaped(escaped)) << "length " << length;
@@ -89,7 +80,7 @@ TEST(BulkTest, RenderingsAreTheTokensOfEachByte) {
 // The receive path appends chunk by chunk onto the text it already holds.
 TEST(BulkTest, AppendingChunksGivesTheRenderingOfTheWhole) {
   std::mt19937 random(13);
-  const std::string bytes = Random(random, AllBytes(), 5000);
+  const std::string bytes = RandomString(random, AllBytes(), 5000);
   std::string escaped;
   std::string hex;
   std::uniform_int_distribution<std::size_t> chunk(0, 300);

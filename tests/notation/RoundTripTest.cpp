@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TestStrings.h"
 #include "notation/notation.h"
 
 namespace {
@@ -35,19 +36,9 @@ std::vector<std::string> AllStringsUpToTwoBytes() {
 std::vector<std::string> RandomStrings(std::string_view alphabet, std::size_t max_length) {
   std::mt19937 random(20240917);
   std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::vector<std::string> strings(500);
-  for (std::string& s : strings) {
-    s.resize(length(random));
-    for (char& c : s) c = alphabet[pick(random)];
-  }
+  for (std::string& s : strings) s = notation_test::RandomString(random, alphabet, length(random));
   return strings;
-}
-
-std::string AllBytes() {
-  std::string bytes(256, '\0');
-  for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
-  return bytes;
 }
 
 // The characters that steer the decoders, plus a few that are just bytes.
@@ -97,7 +88,7 @@ TEST(RoundTripTest, DecodingARenderingGivesTheBytesBackForEveryShortString) {
 }
 
 TEST(RoundTripTest, DecodingARenderingGivesTheBytesBackForLongerStrings) {
-  ExpectRoundTrip(RandomStrings(AllBytes(), 300));
+  ExpectRoundTrip(RandomStrings(notation_test::AllBytes(), 300));
 }
 
 TEST(RoundTripTest, CanonicalFormIsStableForEveryShortNotationText) {
@@ -106,7 +97,7 @@ TEST(RoundTripTest, CanonicalFormIsStableForEveryShortNotationText) {
 
 TEST(RoundTripTest, CanonicalFormIsStableForLongerTexts) {
   ExpectCanonicalFormIsStable(RandomStrings(kNotationAlphabet, 200));
-  ExpectCanonicalFormIsStable(RandomStrings(AllBytes(), 200));
+  ExpectCanonicalFormIsStable(RandomStrings(notation_test::AllBytes(), 200));
 }
 
 }  // namespace
