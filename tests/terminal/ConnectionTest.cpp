@@ -88,7 +88,8 @@ TEST_F(ControllerTest, EachSettingsItemChangesItsOwnFieldOnly) {
   const MergeCase cases[] = {
       {MenuGroup::Parity, 0, "9600,E,8,1"}, {MenuGroup::Stop, 1, "9600,E,8,1.5"},
       {MenuGroup::Speed, 7, "19200,E,8,1.5"}, {MenuGroup::DataBits, 7, "19200,E,7,1.5"},
-      {MenuGroup::Speed, 10, "56000,E,7,1.5"}, {MenuGroup::Speed, 10, "56000,E,7,1.5"},
+      {MenuGroup::Speed, 10, "56000,E,7,1.5"},
+      {MenuGroup::Speed, 10, "56000,E,7,1.5"},  // the checked item again writes the same settings
   };
   for (const auto& c : cases) {
     menu(c.group, c.index);
