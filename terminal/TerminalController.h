@@ -27,13 +27,15 @@ class TerminalController {
  public:
   TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1);
 
-  // The two entry points. A component error that no operation absorbs is
-  // shown as a message here and never reaches the event loop.
+  // The two entry points: every event of the window and every OnComm of the
+  // port. A component error that no operation absorbs is shown as a message
+  // here and never reaches the event loop.
   void handle(const window::WindowEvent& event);
   void onComm();
 
   const TerminalState& state() const { return state_; }
 
+ private:
   // Startup and status.
   void startup();
   void shutdown();
@@ -59,7 +61,6 @@ class TerminalController {
 
   void help(int index);
 
- private:
   void route(const window::WindowEvent& event);
   template <typename Handler>
   void deliver(Handler&& handler);

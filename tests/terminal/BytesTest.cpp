@@ -120,7 +120,6 @@ TEST_F(BytesTest, SendDoesNothingWhileClosedOrForAnotherIndex) {
   controller.handle({Kind::SendClick, 2});
   connect();  // disconnects
   clickSend();
-  controller.send("direct");
   EXPECT_TRUE(port.written.empty());
   EXPECT_TRUE(window.messages.empty());
 }
