@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   serial::QtSerialPort MSComm1(ports);
   terminal::TerminalController controller(frmMain, MSComm1);
 
-  for (int n = 1; n <= 4; ++n) frmMain.setPortDevice(n, QString::fromStdString(ports.Device(n)));
+  for (int n = 1; n <= serial::kPortCount; ++n) frmMain.setPortDevice(n, QString::fromStdString(ports.Device(n)));
   frmMain.setEventHandler([&](const window::WindowEvent& event) { controller.handle(event); });
   MSComm1.SetOnComm([&] { controller.onComm(); });
 

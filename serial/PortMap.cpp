@@ -14,13 +14,13 @@ namespace {
 std::vector<std::string> SystemDevices() {
   std::vector<std::string> devices;
 #ifdef Q_OS_WIN
-  for (int n = 1; n <= PortMap::kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
+  for (int n = 1; n <= kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
 #else
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     devices.push_back(info.systemLocation().toStdString());
   }
   SortDeviceNames(devices);
-  if (devices.size() > PortMap::kPortCount) devices.resize(PortMap::kPortCount);
+  if (devices.size() > kPortCount) devices.resize(kPortCount);
 #endif
   return devices;
 }
@@ -54,10 +54,10 @@ void SortDeviceNames(std::vector<std::string>& devices) {
 std::vector<std::string> ParsePortList(std::string_view text) {
   std::vector<std::string> devices;
   for (const auto field : SplitCommaFields(text)) {
-    if (devices.size() == PortMap::kPortCount) break;
+    if (devices.size() == kPortCount) break;
     devices.emplace_back(field);
   }
-  devices.resize(PortMap::kPortCount);
+  devices.resize(kPortCount);
   return devices;
 }
 

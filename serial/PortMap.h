@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "serial/SerialPort.h"
+
 namespace serial {
 
 // The devices behind the port numbers 1 to 4, decided once at startup.
 class PortMap {
  public:
-  static constexpr int kPortCount = 4;
-
   // The k-th device is port k's; an empty one, or one past the list, is no device.
   explicit PortMap(std::vector<std::string> devices = {});
 

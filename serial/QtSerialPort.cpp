@@ -29,9 +29,9 @@ QtSerialPort::~QtSerialPort() { Close(); }
 int QtSerialPort::CommPort() const { return comm_port_; }
 
 void QtSerialPort::SetCommPort(int n) {
-  if (n < 1 || n > PortMap::kPortCount) {
-    throw SerialError(kInvalidPortNumber,
-                      "There is no port " + std::to_string(n) + "; the ports are 1 to 4.");
+  if (n < 1 || n > kPortCount) {
+    throw SerialError(kInvalidPortNumber, "There is no port " + std::to_string(n) + "; the ports are 1 to " +
+                                              std::to_string(kPortCount) + ".");
   }
   RequireClosed();
   comm_port_ = n;

@@ -6,6 +6,11 @@
 
 namespace serial {
 
+// The ports are numbered 1 to kPortCount.
+inline constexpr int kPortCount = 4;
+// The settings of a component that has not been told any.
+inline constexpr std::string_view kInitialSettings = "9600,N,8,1";
+
 // Codes that CommEvent() reports while OnComm runs.
 inline constexpr int kEventReceive = 2;  // received bytes are waiting in Input()
 // The line went away while open (hang-up, unplug, read or write error). The

@@ -47,7 +47,7 @@ void TerminalController::toggleConnection() {
 }
 
 void TerminalController::showPortFailure(int port, const std::string& description) {
-  frmMain_.ShowMessage("Com" + std::to_string(port) + " is not available.\r\n" + description,
+  frmMain_.ShowMessage(texts::PortNotAvailable(port) + "\r\n" + description,
                        window::MessageIcon::None, texts::kAppTitle);
 }
 

@@ -26,7 +26,7 @@ void TerminalController::startup() {
 bool TerminalController::FindPorts() {
   AbsorbedErrors errors;
   bool found = false;
-  for (int n = 4; n >= 1; --n) {
+  for (int n = serial::kPortCount; n >= 1; --n) {
     errors.run([&] { MSComm1_.SetCommPort(n); });
     errors.clear();
     errors.run([&] { MSComm1_.SetPortOpen(true); });
@@ -42,12 +42,12 @@ bool TerminalController::FindPorts() {
 
 void TerminalController::UpdateStatus() {
   const bool open = MSComm1_.PortOpen();
-  frmMain_.SetStatusPanel(1, open ? "Connected" : "Disconnected");
-  frmMain_.SetConnectCaption(open ? "Dis&connect" : "&Connect");
+  frmMain_.SetStatusPanel(1, open ? texts::kConnected : texts::kDisconnected);
+  frmMain_.SetConnectCaption(open ? texts::kDisconnectCaption : texts::kConnectCaption);
   frmMain_.SetSendEnabled(open);
-  frmMain_.SetStatusPanel(2, "COM" + std::to_string(MSComm1_.CommPort()));
+  frmMain_.SetStatusPanel(2, texts::PortPanel(MSComm1_.CommPort()));
   frmMain_.SetStatusPanel(3, MSComm1_.Settings());
-  frmMain_.SetStatusPanel(4, state_.bAscii ? "ASCII" : "HEX");
+  frmMain_.SetStatusPanel(4, state_.bAscii ? texts::kAsciiPanel : texts::kHexPanel);
 }
 
 void TerminalController::shutdown() {

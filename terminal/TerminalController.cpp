@@ -69,9 +69,9 @@ void TerminalController::checkOnly(MenuGroup group, int index) {
 
 void TerminalController::help(int index) {
   if (index == 0) {
-    frmMain_.ShowMessage("Corvane Program -- Help is in readme file.", window::MessageIcon::Information, "Help");
+    frmMain_.ShowMessage(texts::kHelp, window::MessageIcon::Information, texts::kHelpTitle);
   } else if (index == 1) {
-    frmMain_.ShowMessage("Corvane Program Version " CORVANE_VERSION, window::MessageIcon::None, "Help About");
+    frmMain_.ShowMessage(texts::kAbout, window::MessageIcon::None, texts::kAboutTitle);
   }
 }
 

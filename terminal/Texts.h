@@ -1,10 +1,31 @@
 #pragma once
 
-// Texts the terminal shows the user.
+#include <string>
+
+// Every text the terminal shows the user, in one place.
 namespace terminal::texts {
 
 inline constexpr const char* kAppTitle = "Quillan";  // title of boxes that name none
+
 inline constexpr const char* kNoPortsTitle = "Tarvil";
 inline constexpr const char* kNoPorts = "There are no available comm ports on this computer.";
+
+// Status panels 1, 2 and 4, and the caption of the Connect command.
+inline constexpr const char* kConnected = "Connected";
+inline constexpr const char* kDisconnected = "Disconnected";
+inline constexpr const char* kConnectCaption = "&Connect";
+inline constexpr const char* kDisconnectCaption = "Dis&connect";
+inline std::string PortPanel(int port) { return "COM" + std::to_string(port); }
+inline constexpr const char* kAsciiPanel = "ASCII";
+inline constexpr const char* kHexPanel = "HEX";
+
+// The first line of every message about a port that failed; the reason follows
+// on the next line.
+inline std::string PortNotAvailable(int port) { return "Com" + std::to_string(port) + " is not available."; }
+
+inline constexpr const char* kHelpTitle = "Help";
+inline constexpr const char* kHelp = "Corvane Program -- Help is in readme file.";
+inline constexpr const char* kAboutTitle = "Help About";
+inline constexpr const char* kAbout = "Corvane Program Version " CORVANE_VERSION;
 
 }  // namespace terminal::texts

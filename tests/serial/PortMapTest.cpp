@@ -56,7 +56,7 @@ TEST(PortMap, TakesTheVariableWhenSet) {
 
   EXPECT_EQ(listed.Device(1), "");
   EXPECT_EQ(listed.Device(2), "/dev/pts/7");
-  for (int n = 1; n <= PortMap::kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
+  for (int n = 1; n <= kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class FakePort : public serial::SerialPort {
   int CommPort() const override { return port; }
   void SetCommPort(int n) override {
     if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
-    if (n < 1 || n > 4) throw serial::SerialError(serial::kInvalidPortNumber, "Invalid port number");
+    if (n < 1 || n > serial::kPortCount) throw serial::SerialError(serial::kInvalidPortNumber, "Invalid port number");
     port = n;
   }
   bool PortOpen() const override { return open; }
@@ -71,7 +71,7 @@ class FakePort : public serial::SerialPort {
 
   int port = 1;
   bool open = false;
-  std::string settings = "9600,N,8,1";
+  std::string settings{serial::kInitialSettings};
   int event = 0;
   std::string input;
   std::string loss;
