@@ -2,6 +2,7 @@
 
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "serial/OpenFailure.h"
@@ -158,9 +159,21 @@ void QtSerialPort::DeliverReceive() {
   if (port_.isOpen() && port_.bytesAvailable() > 0) Raise(kEventReceive);
 }
 
+// The handler shows its own failures; this is the last stop before Qt's event
+// loop, which must never see an exception. A handler that failed even to do
+// that gets no more bytes to fail on: the port closes.
 void QtSerialPort::Raise(int event) {
   comm_event_ = event;
-  if (on_comm_) on_comm_();
+  if (!on_comm_) return;
+  try {
+    on_comm_();
+  } catch (const std::exception& error) {
+    qCritical("Corvane: receiving from %s stopped: %s", device_.c_str(), error.what());
+    Close();
+  } catch (...) {
+    qCritical("Corvane: receiving from %s stopped", device_.c_str());
+    Close();
+  }
 }
 
 void QtSerialPort::RequireClosed() const {

@@ -69,6 +69,8 @@ class TerminalController {
   void caretToEnd(window::TextLine line);
   void checkOnly(window::MenuGroup group, int index);
   void showPortFailure(int port, const std::string& description);
+  void showFailure(const std::string& description);
+  void stopReceivingOutOfMemory();
 
   window::MainWindow& frmMain_;
   serial::SerialPort& MSComm1_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Every text the terminal shows the user, in one place.
@@ -22,6 +23,13 @@ inline constexpr const char* kHexPanel = "HEX";
 // The first line of every message about a port that failed; the reason follows
 // on the next line.
 inline std::string PortNotAvailable(int port) { return "Com" + std::to_string(port) + " is not available."; }
+
+inline constexpr const char* kOutOfMemory = "Corvane ran out of memory and could not finish this.";
+inline std::string OutOfMemoryWhileReceiving(int port, std::size_t kept) {
+  return "Corvane ran out of memory while receiving. Com" + std::to_string(port) +
+         " was closed, so nothing more comes in. The " + std::to_string(kept) +
+         " bytes received are kept; Clear beside the response line frees the memory.";
+}
 
 inline constexpr const char* kHelpTitle = "Help";
 inline constexpr const char* kHelp = "Corvane Program -- Help is in readme file.";

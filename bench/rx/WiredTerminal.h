@@ -1,7 +1,5 @@
 #pragma once
 
-// ModalWatcher.h uses QAbstractButton without including it.
-#include <QAbstractButton>
 #include <functional>
 #include <string>
 #include <string_view>

@@ -265,6 +265,23 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
               AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
 }
 
+TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
+  for (const bool standard : {true, false}) {
+    Pty pty;
+    QtSerialPort port{PortMap({pty.SlavePath()})};
+    int calls = 0;
+    port.SetOnComm([&] {
+      ++calls;
+      if (standard) throw std::runtime_error("handler failed");
+      throw 42;
+    });
+    port.SetPortOpen(true);
+    pty.WriteAll("data");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !port.PortOpen(); }, kWaitMs)) << standard;
+    EXPECT_EQ(calls, 1);
+  }
+}
+
 TEST(QtSerialPort, ReopensWhenTheDeviceComesBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -22,6 +22,8 @@ class Pty {
   // Sends bytes to the slave side. A reader on the same thread cannot drain
   // the pty meanwhile, so such tests keep writes within a few kilobytes.
   void WriteAll(std::string_view bytes);
+  // Writes what the line takes within `wait`; returns how many bytes that was.
+  std::size_t WriteSome(std::string_view bytes, std::chrono::milliseconds wait);
 
   // Waits up to `wait` for bytes from the slave side, then returns all that
   // have arrived; "" when none came.

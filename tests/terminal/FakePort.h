@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ class FakePort : public serial::SerialPort {
   void SetPortOpen(bool value) override {
     if (!value) {
       open = false;
+      input.clear();
       return;
     }
     if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
@@ -44,10 +46,13 @@ class FakePort : public serial::SerialPort {
   }
   void Output(std::string_view bytes) override {
     if (!open) throw serial::SerialError(serial::kPortNotOpen, "Port is not open");
-    if (writeFails) throw serial::SerialError(serial::kWriteFailed, "write refused by the device");
+    if (outputFails) std::rethrow_exception(outputFails);
     written.emplace_back(bytes);
   }
-  std::string Input() override { return std::exchange(input, {}); }
+  std::string Input() override {
+    if (inputFails) std::rethrow_exception(inputFails);
+    return std::exchange(input, {});
+  }
   int CommEvent() const override { return event; }
   std::string LossDescription() const override { return loss; }
   void SetOnComm(std::function<void()> handler) override { onComm = std::move(handler); }
@@ -67,7 +72,8 @@ class FakePort : public serial::SerialPort {
   std::string openFailure = "no such device";
   std::function<bool(const std::string&)> refusesSettings;
   bool settingsReadFails = false;
-  bool writeFails = false;
+  std::exception_ptr outputFails;  // what Output throws, if anything
+  std::exception_ptr inputFails;   // what Input throws, if anything
 
   int port = 1;
   bool open = false;

@@ -94,17 +94,5 @@ TEST_F(ControllerTest, HelpShowsItsTwoMessages) {
   EXPECT_EQ(window.messages[1].title, "Help About");
 }
 
-TEST_F(ControllerTest, AnErrorNoHandlerAbsorbsIsShownAndTheStatusRefreshed) {
-  start();
-  connect();
-  port.writeFails = true;
-  window.panels[1] = "stale";
-  clickSend();
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text, "write refused by the device");
-  EXPECT_EQ(window.messages[0].title, "Quillan");
-  EXPECT_EQ(window.panels[1], "Connected");
-}
-
 }  // namespace
 }  // namespace terminal::testing

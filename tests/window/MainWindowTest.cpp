@@ -191,4 +191,19 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   EXPECT_EQ(QApplication::focusWidget(), frmMain().outputLine());
 }
 
+TEST(QtMainWindow, AHandlerThatThrowsNeverReachesTheEventLoop) {
+  window::QtMainWindow frmMain;
+  std::vector<window::WindowEvent::Kind> delivered;
+  frmMain.setEventHandler([&](const window::WindowEvent& event) {
+    delivered.push_back(event.kind);
+    if (delivered.size() == 1) throw std::runtime_error("handler failed");
+    if (delivered.size() == 2) throw 42;
+  });
+  frmMain.connectAction()->trigger();
+  frmMain.clearButton(1)->click();
+  frmMain.connectAction()->trigger();
+  using Kind = window::WindowEvent::Kind;
+  EXPECT_EQ(delivered, (std::vector<Kind>{Kind::ConnectClick, Kind::ClearClick, Kind::ConnectClick}));
+}
+
 }  // namespace
