@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/Corvane.h"
+#include "app/StopSignals.h"
 #include "serial/PortMap.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
 
   app::Corvane corvane(serial::PortMap::FromEnvironment());
   if (!corvane.start()) return 0;
+  const app::StopSignals stop(corvane.frmMain());
   return QApplication::exec();
 }

@@ -5,7 +5,8 @@
 // standard output once COM1 is open, writes each message box as
 // "message TITLE: TEXT" (line breaks as "|") and dismisses it, answers
 // "status" on standard input with "status PANEL1|BYTES RECEIVED", and closes
-// the window, as a user would, when standard input ends.
+// the window, as a user would, when standard input ends. Stop signals end it
+// as they end the program.
 //
 // --headroom-mb N limits the process's address space, once connected, to what
 // it uses then plus N megabytes.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/Corvane.h"
+#include "app/StopSignals.h"
 #include "tests/support/ModalWatcher.h"
 
 namespace {
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
       }
     }
   });
+  const app::StopSignals stop(corvane.frmMain());
   Say("connected");
   return QApplication::exec();
 }

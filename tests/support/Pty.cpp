@@ -112,6 +112,12 @@ int Pty::StopBits() const {
   return (line.c_cflag & CSTOPB) != 0 ? 2 : 1;
 }
 
+bool Pty::Exclusive() const {
+  int exclusive = 0;
+  if (ioctl(slave_, TIOCGEXCL, &exclusive) != 0) Fail("TIOCGEXCL");
+  return exclusive != 0;
+}
+
 bool Pty::WaitFor(short events, std::chrono::milliseconds timeout) const {
   pollfd entry{master_, events, 0};
   int ready;

@@ -44,6 +44,8 @@ class Pty {
   // (custom rates included) and the number of stop bits, 1 or 2.
   unsigned LineSpeed() const;
   int StopBits() const;
+  // Whether the line is in exclusive mode (TIOCEXCL): then only root can open it.
+  bool Exclusive() const;
 
  private:
   bool WaitFor(short events, std::chrono::milliseconds timeout) const;
