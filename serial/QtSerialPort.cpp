@@ -3,6 +3,8 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "serial/OpenFailure.h"
@@ -11,6 +13,19 @@
 
 namespace serial {
 namespace {
+
+// The device itself behind a path that may be a symlink. QSerialPort names its
+// lock file after the path it opens, so opening the device's own path gives
+// the lock the name other programs use for it (a symlink's lock would not
+// keep them out), and a short one: a 277-character link such as
+// /dev/serial/by-id names can be would need a 282-character lock file name,
+// more than the 255 the system allows, and could never be opened.
+std::string DeviceNode(const std::string& device) {
+  if (!std::filesystem::path(device).is_absolute()) return device;  // "COM1"
+  std::error_code failed;
+  const std::filesystem::path node = std::filesystem::canonical(device, failed);
+  return failed ? device : node.string();
+}
 
 bool IsLineFailure(QSerialPort::SerialPortError error) {
   return error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
@@ -97,11 +112,12 @@ void QtSerialPort::OpenDevice(const std::string& device) {
     throw SerialError(kInvalidSettings, "Cannot open " + device + " with the settings \"" +
                                             settings_ + "\": " + refusal + ".");
   }
-  port_.setPortName(QString::fromStdString(device));
+  const std::string node = DeviceNode(device);
+  port_.setPortName(QString::fromStdString(node));
   ApplyToClosedPort(port_, *parsed.settings);
   QScopedValueRollback own(own_operation_, true);
   if (!port_.open(QIODevice::ReadWrite)) {
-    throw OpenFailure(device, settings_, port_.error(), port_.errorString());
+    throw OpenFailure(device, node, settings_, port_.error(), port_.errorString());
   }
   device_ = device;
   ++openings_;

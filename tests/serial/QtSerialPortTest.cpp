@@ -217,6 +217,45 @@ TEST(QtSerialPort, FindsADeviceHeldByAnotherPortLocked) {
   EXPECT_TRUE(holder.port().PortOpen());
 }
 
+// A path of `length` characters in `dir`, its directories made; the last
+// component is "end".
+std::filesystem::path LongPath(const std::filesystem::path& dir, std::size_t length) {
+  std::filesystem::path path = dir;
+  while (path.string().size() + 1 + 200 + 4 < length) path /= std::string(200, 'd');
+  path /= std::string(length - path.string().size() - 1 - 4, 'd');
+  std::filesystem::create_directories(path);
+  return path / "end";
+}
+
+TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Pty pty;
+  const std::filesystem::path link = LongPath(dir.path().toStdString(), 277);
+  ASSERT_EQ(link.string().size(), 277u);
+  std::filesystem::create_symlink(pty.SlavePath(), link);
+
+  Line line(link.string());
+  ASSERT_EQ(line.TryOpen().description(), "");
+  pty.WriteAll("long");
+  EXPECT_EQ(line.Receive(4), "long");
+
+  Line direct(pty.SlavePath());
+  EXPECT_THAT(direct.TryOpen().description(), HasSubstr("locked by another program"));
+}
+
+TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path file = LongPath(dir.path().toStdString(), 260);
+  ASSERT_TRUE(QFile(QString::fromStdString(file.string())).open(QIODevice::WriteOnly));
+
+  Line line(file.string());
+  const SerialError error = line.TryOpen();
+  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_THAT(error.description(), AllOf(HasSubstr(file.string()), HasSubstr("the name of its lock file would be")));
+}
+
 TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()})};
