@@ -99,7 +99,7 @@ void QtSerialPort::Open() {
   if (port_.isOpen()) throw SerialError(kPortAlreadyOpen, PortName() + " is already open.");
   const std::string device = ports_.Device(comm_port_);
   if (device.empty()) {
-    throw SerialError(kPortNotAvailable,
+    throw SerialError(kNoDevice,
                       "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
   }
   OpenDevice(device);

@@ -1,5 +1,6 @@
 // Startup with the port probe, the status refresh, and shutdown.
 #include <string>
+#include <vector>
 
 #include "terminal/AbsorbedErrors.h"
 #include "terminal/TerminalController.h"
@@ -13,8 +14,9 @@ void TerminalController::startup() {
   state_.bAscii = true;
   clear(1);  // also removes the output line's design text
   clear(2);
-  if (!FindPorts()) {
-    frmMain_.ShowMessage(texts::kNoPorts, window::MessageIcon::None, texts::kNoPortsTitle);
+  std::vector<std::string> failures;
+  if (!FindPorts(failures)) {
+    frmMain_.ShowMessage(texts::NoPorts(failures), window::MessageIcon::None, texts::kNoPortsTitle);
     frmMain_.EndProgram();
     return;
   }
@@ -23,7 +25,9 @@ void TerminalController::startup() {
 
 // Opens and closes each port, 4 down to 1, so that the probe ends on port 1.
 // A port that does not open only has its menu item disabled, for the whole run.
-bool TerminalController::FindPorts() {
+// `failures` gets a line for each port that has a device and did not open, in
+// port order, for the message shown when none opens.
+bool TerminalController::FindPorts(std::vector<std::string>& failures) {
   AbsorbedErrors errors;
   bool found = false;
   for (int n = serial::kPortCount; n >= 1; --n) {
@@ -32,6 +36,7 @@ bool TerminalController::FindPorts() {
     errors.run([&] { MSComm1_.SetPortOpen(true); });
     if (errors.pending()) {
       frmMain_.SetMenuEnabled(MenuGroup::Com, n, false);
+      if (errors.number() != serial::kNoDevice) failures.insert(failures.begin(), texts::PortFailure(n, errors.description()));
     } else {
       found = true;
       errors.run([&] { MSComm1_.SetPortOpen(false); });

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/GrowingBytes.h"
 #include "serial/SerialPort.h"
@@ -39,7 +40,7 @@ class TerminalController {
   // Startup and status.
   void startup();
   void shutdown();
-  bool FindPorts();
+  bool FindPorts(std::vector<std::string>& failures);
   void UpdateStatus();
 
   // Receiving, the output line and sending.

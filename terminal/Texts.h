@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Every text the terminal shows the user, in one place.
 namespace terminal::texts {
@@ -9,7 +10,12 @@ namespace terminal::texts {
 inline constexpr const char* kAppTitle = "Quillan";  // title of boxes that name none
 
 inline constexpr const char* kNoPortsTitle = "Tarvil";
-inline constexpr const char* kNoPorts = "There are no available comm ports on this computer.";
+// The sentence, then a line for each port that has a device and failed.
+inline std::string NoPorts(const std::vector<std::string>& failures) {
+  std::string text = "There are no available comm ports on this computer.";
+  for (const auto& failure : failures) text += "\r\n" + failure;
+  return text;
+}
 
 // Status panels 1, 2 and 4, and the caption of the Connect command.
 inline constexpr const char* kConnected = "Connected";
@@ -19,6 +25,11 @@ inline constexpr const char* kDisconnectCaption = "Dis&connect";
 inline std::string PortPanel(int port) { return "COM" + std::to_string(port); }
 inline constexpr const char* kAsciiPanel = "ASCII";
 inline constexpr const char* kHexPanel = "HEX";
+
+// One port's failure in the no-port message: "Com2: " and the description.
+inline std::string PortFailure(int port, const std::string& description) {
+  return "Com" + std::to_string(port) + ": " + description;
+}
 
 // The first line of every message about a port that failed; the reason follows
 // on the next line.

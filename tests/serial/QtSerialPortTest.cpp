@@ -199,7 +199,7 @@ TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
 TEST(QtSerialPort, SaysWhenAPortHasNoDevice) {
   Line line("");
   const SerialError error = line.TryOpen();
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_EQ(error.number(), kNoDevice);
   EXPECT_THAT(error.description(), HasSubstr("No device is assigned to COM1"));
 }
 

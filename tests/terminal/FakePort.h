@@ -29,6 +29,7 @@ class FakePort : public serial::SerialPort {
       return;
     }
     if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    if (withoutDevice.count(port) != 0) throw serial::SerialError(serial::kNoDevice, "no device assigned");
     if (available.count(port) == 0) throw serial::SerialError(serial::kPortNotAvailable, openFailure);
     if (refusesSettings && refusesSettings(settings)) {
       throw serial::SerialError(serial::kInvalidSettings, "cannot do " + settings);
@@ -69,6 +70,7 @@ class FakePort : public serial::SerialPort {
   };
 
   std::set<int> available;
+  std::set<int> withoutDevice;
   std::string openFailure = "no such device";
   std::function<bool(const std::string&)> refusesSettings;
   bool settingsReadFails = false;

@@ -4,6 +4,7 @@ namespace terminal::testing {
 namespace {
 
 TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
+  port.withoutDevice = {1, 2, 3, 4};
   start({});
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "There are no available comm ports on this computer.");
@@ -11,6 +12,19 @@ TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
   EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
   EXPECT_TRUE(window.ended);
   EXPECT_EQ(window.panels[1], "");  // no status refresh: the window is never shown
+}
+
+TEST_F(ControllerTest, TheNoPortMessageSaysWhyEachPortWithADeviceFailed) {
+  port.withoutDevice = {1, 3};
+  port.openFailure = "Permission denied on /dev/ttyUSB0. Add your user to the dialout group";
+  start({});
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text,
+            "There are no available comm ports on this computer.\r\n"
+            "Com2: Permission denied on /dev/ttyUSB0. Add your user to the dialout group\r\n"
+            "Com4: Permission denied on /dev/ttyUSB0. Add your user to the dialout group");
+  EXPECT_EQ(window.messages[0].title, "Tarvil");
+  EXPECT_TRUE(window.ended);
 }
 
 TEST_F(ControllerTest, OnlyPortThreeOpensDisablesTheOthersAndLeavesPortOneChosen) {

@@ -43,6 +43,7 @@ class MainWindowTest : public ::testing::Test {
     return holder;
   }
   const std::string& devicePath(int n) const { return paths_[n - 1]; }
+  app::Corvane& corvane() { return *corvane_; }
   window::QtMainWindow& frmMain() { return corvane_->frmMain(); }
 
   QMenu* submenu(QMenu* menu, const QString& title) {
@@ -118,6 +119,18 @@ TEST_F(MainWindowTest, NoPortShowsTheMessageAndEndsTheProgram) {
   EXPECT_EQ(watcher.seen()[0].buttons, 1);
   EXPECT_TRUE(frmMain().ended());
   EXPECT_FALSE(frmMain().isVisible());
+}
+
+TEST_F(MainWindowTest, TheNoPortMessageNamesEachDeviceThatFailedAndWhy) {
+  build({3});
+  const auto holder = holdElsewhere(3);
+  test_support::ModalWatcher watcher;
+  EXPECT_FALSE(corvane().start());
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromStdString("There are no available comm ports on this computer.\nCom3: " +
+                                                           devicePath(3) +
+                                                           " is locked by another program that is using it. "
+                                                           "Close it there and try again."));
 }
 
 TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {
