@@ -1,5 +1,6 @@
 #include "app/StopSignals.h"
 
+#include <QCoreApplication>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -53,6 +54,9 @@ void StopSignals::onSignal() {
   while (::read(sockets_[1], drained, sizeof drained) > 0) {
   }
   window_.close();
+  // Ends every event loop, a message box's included: a box left open would
+  // keep the program running after its window closed.
+  QCoreApplication::quit();
 }
 
 }  // namespace app

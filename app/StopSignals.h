@@ -14,8 +14,9 @@ namespace app {
 // start finds no port.
 //
 // The signal handler only writes the signal's number to a socket pair; the
-// window is closed on the event loop, where it is safe to do anything. One
-// instance at a time.
+// window is closed on the event loop, where it is safe to do anything, and
+// every event loop is ended. A signal during startup ends the program once
+// startup is done. One instance at a time.
 class StopSignals {
  public:
   explicit StopSignals(QWidget& window);

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   watcherSeen = &watcher;
 
   app::Corvane corvane{serial::PortMap(devices)};
+  const app::StopSignals stop(corvane.frmMain());
   if (!corvane.start()) return 3;
   corvane.frmMain().connectAction()->trigger();
   if (!corvane.MSComm1().PortOpen()) return 4;
@@ -92,7 +93,6 @@ int main(int argc, char** argv) {
       }
     }
   });
-  const app::StopSignals stop(corvane.frmMain());
   Say("connected");
   return QApplication::exec();
 }
