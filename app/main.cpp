@@ -1,15 +1,32 @@
 #include <QApplication>
+#include <cstdio>
+#include <string>
 
 #include "app/Corvane.h"
 #include "app/StopSignals.h"
 #include "serial/PortMap.h"
 
+namespace {
+
+// Devices listed past the last port would otherwise vanish without a word.
+void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
+  std::string ignored;
+  for (const auto& device : ports.Ignored()) ignored += (ignored.empty() ? "" : ", ") + (device.empty() ? "(empty)" : device);
+  if (ignored.empty()) return;
+  std::fprintf(stderr, "corvane: CORVANE_PORTS names more devices than the %d ports; ignored: %s\n",
+               serial::kPortCount, ignored.c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
 
-  app::Corvane corvane(serial::PortMap::FromEnvironment());
-  if (!corvane.start()) return 0;
+  const serial::PortMap ports = serial::PortMap::FromEnvironment();
+  app::Corvane corvane(ports);
   const app::StopSignals stop(corvane.frmMain());
+  WarnAboutIgnoredDevices(ports);
+  if (!corvane.start()) return 0;
   return QApplication::exec();
 }

@@ -26,7 +26,7 @@ int MsLeft(Clock::time_point deadline) {
 
 }  // namespace
 
-RunningProgram::RunningProgram(const std::string& path, const std::vector<std::string>& args) {
+RunningProgram::RunningProgram(const std::string& path, const std::vector<std::string>& args, bool readErrors) {
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
@@ -42,6 +42,7 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (readErrors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
   const int failed = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);

@@ -8,12 +8,12 @@
 #include <vector>
 
 // A program under test, run as a process of its own with its standard input
-// and output on pipes and its standard error left to the test's. Killed when
-// dropped if it is still running. Throws std::runtime_error when it cannot
-// be started.
+// and output on pipes, and its standard error left to the test's or, with
+// `readErrors`, read with its output. Killed when dropped if it is still
+// running. Throws std::runtime_error when it cannot be started.
 class RunningProgram {
  public:
-  RunningProgram(const std::string& path, const std::vector<std::string>& args);
+  RunningProgram(const std::string& path, const std::vector<std::string>& args, bool readErrors = false);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
