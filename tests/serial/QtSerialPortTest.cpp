@@ -74,43 +74,7 @@ std::string ReadFromDevice(Pty& pty, std::size_t count) {
   return bytes;
 }
 
-int NumberOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const SerialError& error) {
-    return error.number();
-  }
-  return 0;
-}
-
-TEST(QtSerialPort, StartsClosedOnPortOneAtDefaultSettings) {
-  QtSerialPort port{PortMap()};
-  EXPECT_EQ(port.CommPort(), 1);
-  EXPECT_FALSE(port.PortOpen());
-  EXPECT_EQ(port.Settings(), "9600,N,8,1");
-  EXPECT_EQ(port.CommEvent(), 0);
-  EXPECT_EQ(port.LossDescription(), "");
-}
-
-TEST(QtSerialPort, RefusesWhatTheCurrentStateDoesNotAllow) {
-  Pty pty;
-  QtSerialPort port{PortMap({pty.SlavePath()})};
-  EXPECT_EQ(NumberOf([&] { port.Input(); }), kPortNotOpen);
-  EXPECT_EQ(NumberOf([&] { port.Output("x"); }), kPortNotOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(0); }), kInvalidPortNumber);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(5); }), kInvalidPortNumber);
-  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(false); }), 0);
-  EXPECT_EQ(port.CommPort(), 1);
-
-  port.SetPortOpen(true);
-  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(2); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetSettings("300,N,8,1"); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.Output(""); }), 0);
-  EXPECT_TRUE(port.PortOpen());
-  EXPECT_EQ(port.CommPort(), 1);
-  EXPECT_EQ(port.Settings(), "9600,N,8,1");
-}
+// The state rules every SerialPort keeps are in SerialPortContractTest.cpp.
 
 TEST(QtSerialPort, CarriesEveryByteBothWaysExactlyAndInOrder) {
   Pty pty;

@@ -37,9 +37,8 @@ TEST_F(BytesTest, OtherEventsOnlyMoveTheCaretToTheEnd) {
   arrive("\\\x00\xFF"s);
   EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
   window.response.selStart = 0;
-  port.event = 3;
   port.input = "ignored";
-  controller.onComm();
+  port.raise(3);
   EXPECT_EQ(state().strReceived, "\\\x00\xFF"s);
   EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
   EXPECT_EQ(window.response.selStart, window.response.text.size());
