@@ -2,13 +2,11 @@
 // space is limited: it must close the line, keep what came, say so, and live on.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <exception>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "tests/app/RunningProgram.h"
+#include "tests/support/Background.h"
 #include "tests/support/Pty.h"
 
 namespace {
@@ -21,40 +19,16 @@ constexpr bool kAddressSanitizer = true;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Writes to the device until told to stop; what it threw, if anything, is
-// kept for the test to fail on.
-class Flood {
- public:
-  explicit Flood(test_support::Pty& device) : thread_([this, &device] { run(device); }) {}
-  ~Flood() { stop(); }
-  void stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  }
-
- private:
-  void run(test_support::Pty& device) {
-    const std::string chunk(64 * 1024, '\x01');  // "\x01" on screen: four characters a byte
-    try {
-      while (!stop_) device.WriteSome(chunk, 50ms);
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-  }
-
-  std::atomic<bool> stop_ = false;
-  std::exception_ptr failure_;
-  std::thread thread_;
-};
-
 TEST(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
   if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves terabytes of address space";
   test_support::Pty device;
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", "200"});
   ASSERT_EQ(corvane.readLine(10s), "connected");
 
-  Flood flood(device);
+  test_support::Background flood([&](std::stop_token stop) {
+    const std::string chunk(64 * 1024, '\x01');  // "\x01" on screen: four characters a byte
+    while (!stop.stop_requested()) device.WriteSome(chunk, 50ms);
+  });
   const auto message = corvane.readLineStartingWith("message ", 60s);
   ASSERT_TRUE(message) << "no message: the program died or never ran out of memory";
   std::smatch kept;
@@ -67,7 +41,7 @@ TEST(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers)
 
   corvane.writeLine("status");
   EXPECT_EQ(corvane.readLineStartingWith("status ", 10s), "status Disconnected|" + kept[1].str());
-  EXPECT_NO_THROW(flood.stop());
+  EXPECT_NO_THROW(flood.finish());
 
   corvane.closeInput();
   EXPECT_EQ(corvane.waitForExit(10s), 0);

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "app/Corvane.h"
 #include "notation/notation.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialPort.h"
+#include "tests/support/Background.h"
 #include "tests/support/ModalWatcher.h"
 #include "tests/support/Pty.h"
 #include "window/OutputLine.h"
@@ -128,10 +128,10 @@ TEST_F(EndToEndTest, AMegabyteBurstArrivesCompleteAndInOrder) {
   std::string burst(1 << 20, '\0');
   std::mt19937 random(7);
   for (char& c : burst) c = static_cast<char>(random());
-  std::thread writer([&] { device1->WriteAll(burst); });
+  test_support::Background writer([&](std::stop_token) { device1->WriteAll(burst); });
   const bool complete =
       QTest::qWaitFor([&] { return corvane.state().strReceived.size() >= burst.size(); }, 20000);
-  writer.join();
+  ASSERT_NO_THROW(writer.finish());
   ASSERT_TRUE(complete);
   EXPECT_TRUE(corvane.state().strReceived == burst);
   EXPECT_TRUE(frmMain.responseLine()->text() == notation::RenderEscaped(burst));

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-// A running virtual-device, started with the given options; killed when dropped.
+// A running virtual-device, started with the given options; killed when
+// dropped. Throws std::runtime_error when it cannot be started, so the test
+// fails.
 class DeviceProcess {
  public:
   explicit DeviceProcess(const std::vector<std::string>& options);
