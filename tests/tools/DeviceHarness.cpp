@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,22 @@ long DeviceProcess::cpuTicks() const {
   long system = 0;
   fields >> user >> system;
   return user + system;
+}
+
+// With no client the device sleeps in ppoll(NULL, 0, ...), and only then:
+// with one it polls the line. The kernel shows the call a process is blocked
+// in, with its arguments, in /proc/PID/syscall.
+bool DeviceProcess::waitUntilIdle(std::chrono::milliseconds limit) const {
+  const std::string idle = std::to_string(SYS_ppoll) + " 0x0 0x0 ";
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+    std::string call;
+    std::getline(file, call);
+    if (call.starts_with(idle)) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
 }
 
 Client::Client(const std::string& devicePath)

@@ -26,6 +26,9 @@ class DeviceProcess {
   std::optional<int> waitForExit(std::chrono::milliseconds limit);
   // User plus system CPU time used so far, in clock ticks.
   long cpuTicks() const;
+  // Waits until the device sits in its wait for a client (it has seen the
+  // last one hang up); false if it did not within `limit`.
+  bool waitUntilIdle(std::chrono::milliseconds limit) const;
 
  private:
   pid_t pid_ = -1;
