@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "serial/PortMap.h"
 #include "serial/QtSerialPort.h"

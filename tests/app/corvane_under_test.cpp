@@ -61,12 +61,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  test_support::ModalWatcher* watcherSeen = nullptr;
-  test_support::ModalWatcher watcher([&] {
-    const auto& box = watcherSeen->seen().back();
+  test_support::ModalWatcher watcher([&watcher] {
+    const auto& box = watcher.seen().back();
     Say("message " + box.title.toStdString() + ": " + QString(box.text).replace('\n', '|').toStdString());
   });
-  watcherSeen = &watcher;
 
   app::Corvane corvane{serial::PortMap(devices)};
   const app::StopSignals stop(corvane.frmMain());
