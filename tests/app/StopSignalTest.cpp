@@ -34,6 +34,11 @@ TEST_P(StopSignal, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   EXPECT_EQ(corvane.waitForExit(10s), 0);
   EXPECT_FALSE(std::filesystem::exists(lockFile)) << lockFile;
   EXPECT_FALSE(device.Exclusive());
+
+  RunningProgram next(CORVANE_UNDER_TEST, {device.SlavePath()});
+  EXPECT_EQ(next.readLine(10s), "connected");
+  next.closeInput();
+  EXPECT_EQ(next.waitForExit(10s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(App, StopSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
