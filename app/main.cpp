@@ -1,25 +1,32 @@
 #include <QApplication>
+#include <cstdio>
+#include <string>
 
+#include "app/Corvane.h"
+#include "app/StopSignals.h"
 #include "serial/PortMap.h"
-#include "serial/QtSerialPort.h"
-#include "terminal/TerminalController.h"
-#include "window/QtMainWindow.h"
+
+namespace {
+
+// Devices listed past the last port would otherwise vanish without a word.
+void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
+  std::string ignored;
+  for (const auto& device : ports.Ignored()) ignored += (ignored.empty() ? "" : ", ") + (device.empty() ? "(empty)" : device);
+  if (ignored.empty()) return;
+  std::fprintf(stderr, "corvane: CORVANE_PORTS names more devices than the %d ports; ignored: %s\n",
+               serial::kPortCount, ignored.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
 
   const serial::PortMap ports = serial::PortMap::FromEnvironment();
-  window::QtMainWindow frmMain;
-  serial::QtSerialPort MSComm1(ports);
-  terminal::TerminalController controller(frmMain, MSComm1);
-
-  for (int n = 1; n <= 4; ++n) frmMain.setPortDevice(n, QString::fromStdString(ports.Device(n)));
-  frmMain.setEventHandler([&](const window::WindowEvent& event) { controller.handle(event); });
-  MSComm1.SetOnComm([&] { controller.onComm(); });
-
-  frmMain.load();
-  if (frmMain.ended()) return 0;
-  frmMain.show();
+  app::Corvane corvane(ports);
+  const app::StopSignals stop(corvane.frmMain());
+  WarnAboutIgnoredDevices(ports);
+  if (!corvane.start()) return 0;
   return QApplication::exec();
 }

@@ -14,13 +14,13 @@ namespace {
 std::vector<std::string> SystemDevices() {
   std::vector<std::string> devices;
 #ifdef Q_OS_WIN
-  for (int n = 1; n <= PortMap::kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
+  for (int n = 1; n <= kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
 #else
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     devices.push_back(info.systemLocation().toStdString());
   }
   SortDeviceNames(devices);
-  if (devices.size() > PortMap::kPortCount) devices.resize(PortMap::kPortCount);
+  if (devices.size() > kPortCount) devices.resize(kPortCount);
 #endif
   return devices;
 }
@@ -41,6 +41,11 @@ std::string PortMap::Device(int n) const {
   return devices_[n - 1];
 }
 
+std::vector<std::string> PortMap::Ignored() const {
+  if (devices_.size() <= static_cast<std::size_t>(kPortCount)) return {};
+  return {devices_.begin() + kPortCount, devices_.end()};
+}
+
 void SortDeviceNames(std::vector<std::string>& devices) {
   // A name is split into its text before the trailing number and that number.
   const auto key = [](const std::string& name) {
@@ -53,11 +58,8 @@ void SortDeviceNames(std::vector<std::string>& devices) {
 
 std::vector<std::string> ParsePortList(std::string_view text) {
   std::vector<std::string> devices;
-  for (const auto field : SplitCommaFields(text)) {
-    if (devices.size() == PortMap::kPortCount) break;
-    devices.emplace_back(field);
-  }
-  devices.resize(PortMap::kPortCount);
+  for (const auto field : SplitCommaFields(text)) devices.emplace_back(field);
+  if (devices.size() < static_cast<std::size_t>(kPortCount)) devices.resize(kPortCount);
   return devices;
 }
 

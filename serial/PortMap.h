@@ -4,14 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "serial/SerialPort.h"
+
 namespace serial {
 
 // The devices behind the port numbers 1 to 4, decided once at startup.
 class PortMap {
  public:
-  static constexpr int kPortCount = 4;
-
-  // The k-th device is port k's; an empty one, or one past the list, is no device.
+  // The k-th device is port k's; an empty one, or one past the list, is no
+  // device. Devices past the last port are no port's (see Ignored).
   explicit PortMap(std::vector<std::string> devices = {});
 
   // CORVANE_PORTS when it is set (see ParsePortList); otherwise COM1 to COM4
@@ -21,6 +22,8 @@ class PortMap {
 
   // The device of port n, or "" when port n has none.
   std::string Device(int n) const;
+  // The devices it was given past the last port, which no port uses.
+  std::vector<std::string> Ignored() const;
 
  private:
   std::vector<std::string> devices_;
@@ -32,8 +35,10 @@ void SortDeviceNames(std::vector<std::string>& devices);
 
 // Reads a comma-separated list of device paths, the k-th for port k, with
 // spaces around an entry ignored. An empty entry leaves its port without a
-// device; entries past the fourth are ignored. Always four entries:
+// device. Four entries at least, and every entry past the fourth as given, so
+// that the user can be told it is ignored:
 //   ParsePortList("/dev/pts/3,,/dev/ttyUSB0") -> {"/dev/pts/3", "", "/dev/ttyUSB0", ""}
+//   ParsePortList("a,b,c,d,e")                -> {"a", "b", "c", "d", "e"}
 std::vector<std::string> ParsePortList(std::string_view text);
 
 }  // namespace serial

@@ -2,6 +2,9 @@
 
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "serial/OpenFailure.h"
@@ -10,6 +13,19 @@
 
 namespace serial {
 namespace {
+
+// The device itself behind a path that may be a symlink. QSerialPort names its
+// lock file after the path it opens, so opening the device's own path gives
+// the lock the name other programs use for it (a symlink's lock would not
+// keep them out), and a short one: a 277-character link such as
+// /dev/serial/by-id names can be would need a 282-character lock file name,
+// more than the 255 the system allows, and could never be opened.
+std::string DeviceNode(const std::string& device) {
+  if (!std::filesystem::path(device).is_absolute()) return device;  // "COM1"
+  std::error_code failed;
+  const std::filesystem::path node = std::filesystem::canonical(device, failed);
+  return failed ? device : node.string();
+}
 
 bool IsLineFailure(QSerialPort::SerialPortError error) {
   return error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
@@ -29,9 +45,9 @@ QtSerialPort::~QtSerialPort() { Close(); }
 int QtSerialPort::CommPort() const { return comm_port_; }
 
 void QtSerialPort::SetCommPort(int n) {
-  if (n < 1 || n > PortMap::kPortCount) {
-    throw SerialError(kInvalidPortNumber,
-                      "There is no port " + std::to_string(n) + "; the ports are 1 to 4.");
+  if (n < 1 || n > kPortCount) {
+    throw SerialError(kInvalidPortNumber, "There is no port " + std::to_string(n) + "; the ports are 1 to " +
+                                              std::to_string(kPortCount) + ".");
   }
   RequireClosed();
   comm_port_ = n;
@@ -83,7 +99,7 @@ void QtSerialPort::Open() {
   if (port_.isOpen()) throw SerialError(kPortAlreadyOpen, PortName() + " is already open.");
   const std::string device = ports_.Device(comm_port_);
   if (device.empty()) {
-    throw SerialError(kPortNotAvailable,
+    throw SerialError(kNoDevice,
                       "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
   }
   OpenDevice(device);
@@ -96,11 +112,12 @@ void QtSerialPort::OpenDevice(const std::string& device) {
     throw SerialError(kInvalidSettings, "Cannot open " + device + " with the settings \"" +
                                             settings_ + "\": " + refusal + ".");
   }
-  port_.setPortName(QString::fromStdString(device));
+  const std::string node = DeviceNode(device);
+  port_.setPortName(QString::fromStdString(node));
   ApplyToClosedPort(port_, *parsed.settings);
   QScopedValueRollback own(own_operation_, true);
   if (!port_.open(QIODevice::ReadWrite)) {
-    throw OpenFailure(device, settings_, port_.error(), port_.errorString());
+    throw OpenFailure(device, node, settings_, port_.error(), port_.errorString());
   }
   device_ = device;
   ++openings_;
@@ -158,9 +175,21 @@ void QtSerialPort::DeliverReceive() {
   if (port_.isOpen() && port_.bytesAvailable() > 0) Raise(kEventReceive);
 }
 
+// The handler shows its own failures; this is the last stop before Qt's event
+// loop, which must never see an exception. A handler that failed even to do
+// that gets no more bytes to fail on: the port closes.
 void QtSerialPort::Raise(int event) {
   comm_event_ = event;
-  if (on_comm_) on_comm_();
+  if (!on_comm_) return;
+  try {
+    on_comm_();
+  } catch (const std::exception& error) {
+    qCritical("Corvane: receiving from %s stopped: %s", device_.c_str(), error.what());
+    Close();
+  } catch (...) {
+    qCritical("Corvane: receiving from %s stopped", device_.c_str());
+    Close();
+  }
 }
 
 void QtSerialPort::RequireClosed() const {

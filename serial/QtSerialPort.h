@@ -59,7 +59,7 @@ class QtSerialPort : public QObject, public SerialPort {
   PortMap ports_;
   QSerialPort port_;
   int comm_port_ = 1;
-  std::string settings_ = "9600,N,8,1";
+  std::string settings_{kInitialSettings};
   int comm_event_ = 0;
   std::string device_;  // the device of the current or last opening
   std::string loss_description_;

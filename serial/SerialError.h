@@ -11,6 +11,7 @@ namespace serial {
 enum ErrorNumber : int {
   kInvalidPortNumber = 8002,
   kPortAlreadyOpen = 8005,
+  kNoDevice = 8006,  // no device is assigned to the port
   kPortNotAvailable = 8010,  // the device cannot be opened
   kPortNotOpen = 8012,
   kInvalidSettings = 8015,  // the settings text cannot be carried out

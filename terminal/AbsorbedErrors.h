@@ -22,6 +22,7 @@ class AbsorbedErrors {
   }
 
   bool pending() const { return pending_.has_value(); }
+  int number() const { return pending_ ? pending_->number() : 0; }
   std::string description() const { return pending_ ? pending_->description() : std::string(); }
   void clear() { pending_.reset(); }
 

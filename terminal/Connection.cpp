@@ -10,7 +10,9 @@ namespace terminal {
 using window::MenuGroup;
 
 // While connected, moves the connection to port n, falling back to the old
-// port number (closed) when port n does not open.
+// port number (closed) when port n does not open. The status is refreshed
+// before the failure message, so that the window behind it already reads
+// "Disconnected" on the old port.
 void TerminalController::selectPort(int n) {
   AbsorbedErrors errors;
   const int old = MSComm1_.CommPort();
@@ -19,12 +21,14 @@ void TerminalController::selectPort(int n) {
     errors.run([&] { MSComm1_.SetCommPort(n); });
     errors.run([&] { MSComm1_.SetPortOpen(true); });
     if (errors.pending()) {
-      showPortFailure(n, errors.description());
+      const std::string why = errors.description();
       errors.clear();
       errors.run([&] { MSComm1_.SetCommPort(old); });
-    } else {
-      checkOnly(MenuGroup::Com, n);
+      errors.run([&] { UpdateStatus(); });
+      showPortFailure(n, why);
+      return;
     }
+    checkOnly(MenuGroup::Com, n);
   } else {
     errors.run([&] { MSComm1_.SetCommPort(n); });
     checkOnly(MenuGroup::Com, n);
@@ -39,15 +43,18 @@ void TerminalController::toggleConnection() {
   } else {
     errors.run([&] { MSComm1_.SetPortOpen(true); });
     if (errors.pending()) {
-      showPortFailure(MSComm1_.CommPort(), errors.description());
+      const std::string why = errors.description();
       errors.clear();
+      errors.run([&] { UpdateStatus(); });
+      showPortFailure(MSComm1_.CommPort(), why);
+      return;
     }
   }
   errors.run([&] { UpdateStatus(); });
 }
 
 void TerminalController::showPortFailure(int port, const std::string& description) {
-  frmMain_.ShowMessage("Com" + std::to_string(port) + " is not available.\r\n" + description,
+  frmMain_.ShowMessage(texts::PortNotAvailable(port) + "\r\n" + description,
                        window::MessageIcon::None, texts::kAppTitle);
 }
 

@@ -19,18 +19,18 @@ void TerminalController::chooseSetting(window::MenuGroup group, int index) {
 // Merges a partial settings text into the component's settings, with the port
 // closed for the change and reopened if it was open. The component checks the
 // settings when it opens; when it refuses them, or the reopen fails for any
-// other reason, the user is told and the port stays closed. The check mark
-// stays on the chosen item, so the menus, the status and the component agree.
+// other reason, the user is told and the port stays closed; the status is
+// refreshed first, so the window behind the message already reads
+// "Disconnected". The check mark stays on the chosen item, so the menus, the
+// status and the component agree.
 void TerminalController::ApplySettings(std::string_view partial) {
   const bool wasOpen = MSComm1_.PortOpen();
   if (wasOpen) MSComm1_.SetPortOpen(false);
   MSComm1_.SetSettings(serial::MergeSettings(MSComm1_.Settings(), partial));
-  if (wasOpen) {
-    AbsorbedErrors errors;
-    errors.run([&] { MSComm1_.SetPortOpen(true); });
-    if (errors.pending()) showPortFailure(MSComm1_.CommPort(), errors.description());
-  }
+  AbsorbedErrors errors;
+  if (wasOpen) errors.run([&] { MSComm1_.SetPortOpen(true); });
   UpdateStatus();
+  if (errors.pending()) showPortFailure(MSComm1_.CommPort(), errors.description());
 }
 
 }  // namespace terminal

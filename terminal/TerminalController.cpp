@@ -1,5 +1,8 @@
 #include "terminal/TerminalController.h"
 
+#include <exception>
+#include <new>
+
 #include "notation/notation.h"
 #include "terminal/AbsorbedErrors.h"
 #include "terminal/Texts.h"
@@ -19,17 +22,26 @@ void TerminalController::handle(const WindowEvent& event) {
 }
 
 void TerminalController::onComm() {
-  deliver([&] { receive(); });
+  deliver([&] {
+    try {
+      receive();
+    } catch (const std::bad_alloc&) {
+      stopReceivingOutOfMemory();
+    }
+  });
 }
 
+// Nothing a handler throws goes further: the event loop must never see it.
 template <typename Handler>
 void TerminalController::deliver(Handler&& handler) {
   try {
     handler();
   } catch (const serial::SerialError& error) {
-    frmMain_.ShowMessage(error.description(), window::MessageIcon::None, texts::kAppTitle);
-    AbsorbedErrors refresh;
-    refresh.run([&] { UpdateStatus(); });
+    showFailure(error.description());
+  } catch (const std::bad_alloc&) {
+    showFailure(texts::kOutOfMemory);
+  } catch (const std::exception& error) {
+    showFailure(error.what());
   }
 }
 
@@ -69,9 +81,9 @@ void TerminalController::checkOnly(MenuGroup group, int index) {
 
 void TerminalController::help(int index) {
   if (index == 0) {
-    frmMain_.ShowMessage("Corvane Program -- Help is in readme file.", window::MessageIcon::Information, "Help");
+    frmMain_.ShowMessage(texts::kHelp, window::MessageIcon::Information, texts::kHelpTitle);
   } else if (index == 1) {
-    frmMain_.ShowMessage("Corvane Program Version " CORVANE_VERSION, window::MessageIcon::None, "Help About");
+    frmMain_.ShowMessage(texts::kAbout, window::MessageIcon::None, texts::kAboutTitle);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/GrowingBytes.h"
 #include "serial/SerialPort.h"
@@ -27,17 +28,19 @@ class TerminalController {
  public:
   TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1);
 
-  // The two entry points. A component error that no operation absorbs is
-  // shown as a message here and never reaches the event loop.
+  // The two entry points: every event of the window and every OnComm of the
+  // port. A component error that no operation absorbs is shown as a message
+  // here and never reaches the event loop.
   void handle(const window::WindowEvent& event);
   void onComm();
 
   const TerminalState& state() const { return state_; }
 
+ private:
   // Startup and status.
   void startup();
   void shutdown();
-  bool FindPorts();
+  bool FindPorts(std::vector<std::string>& failures);
   void UpdateStatus();
 
   // Receiving, the output line and sending.
@@ -59,7 +62,6 @@ class TerminalController {
 
   void help(int index);
 
- private:
   void route(const window::WindowEvent& event);
   template <typename Handler>
   void deliver(Handler&& handler);
@@ -68,6 +70,8 @@ class TerminalController {
   void caretToEnd(window::TextLine line);
   void checkOnly(window::MenuGroup group, int index);
   void showPortFailure(int port, const std::string& description);
+  void showFailure(const std::string& description);
+  void stopReceivingOutOfMemory();
 
   window::MainWindow& frmMain_;
   serial::SerialPort& MSComm1_;

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "window/MenuTree.h"
 #include "window/OutputLine.h"
@@ -159,8 +160,17 @@ void QtMainWindow::setPortDevice(int n, const QString& device) {
 
 void QtMainWindow::load() { deliver({WindowEvent::Kind::Load}); }
 
+// The handler shows its own failures; this is the last stop before Qt's
+// event loop, which must never see an exception.
 void QtMainWindow::deliver(const WindowEvent& event) {
-  if (handler_ && !ended_) handler_(event);
+  if (!handler_ || ended_) return;
+  try {
+    handler_(event);
+  } catch (const std::exception& error) {
+    qCritical("Corvane: an event was not handled: %s", error.what());
+  } catch (...) {
+    qCritical("Corvane: an event was not handled");
+  }
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {

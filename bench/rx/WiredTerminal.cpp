@@ -12,21 +12,15 @@
 namespace rx {
 
 WiredTerminal::WiredTerminal(const std::string& device)
-    : MSComm1_(serial::PortMap({device})),
-      controller_(frmMain_, MSComm1_),
-      paintClock_(frmMain_.responseLine()) {
-  frmMain_.setPortDevice(1, QString::fromStdString(device));
-  frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });
-  MSComm1_.SetOnComm([this] { OnComm(); });
+    : corvane_(serial::PortMap({device})), frmMain_(corvane_.frmMain()), paintClock_(frmMain_.responseLine()) {
+  corvane_.setAroundComm([this](const std::function<void()>& handle) { TimeComm(handle); });
 }
 
 void WiredTerminal::Start() {
-  frmMain_.load();
-  if (frmMain_.ended()) throw std::runtime_error("the program ended at startup: " + messages());
-  frmMain_.show();
+  if (!corvane_.start()) throw std::runtime_error("the program ended at startup: " + messages());
   QApplication::processEvents();
   frmMain_.connectAction()->trigger();
-  if (!MSComm1_.PortOpen()) throw std::runtime_error("COM1 did not open: " + messages());
+  if (!corvane_.MSComm1().PortOpen()) throw std::runtime_error("COM1 did not open: " + messages());
 }
 
 void WiredTerminal::ChooseView(int index) { frmMain_.menuAction(window::MenuGroup::View, index)->trigger(); }
@@ -48,10 +42,10 @@ std::string WiredTerminal::messages() const {
   return all;
 }
 
-void WiredTerminal::OnComm() {
+void WiredTerminal::TimeComm(const std::function<void()>& handle) {
   QElapsedTimer timer;
   timer.start();
-  controller_.onComm();
+  handle();
   handlerSeconds_ += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
   if (afterComm_) afterComm_();
 }

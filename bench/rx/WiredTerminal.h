@@ -1,21 +1,17 @@
 #pragma once
 
-// ModalWatcher.h uses QAbstractButton without including it.
-#include <QAbstractButton>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "app/Corvane.h"
 #include "bench/rx/PaintClock.h"
-#include "serial/QtSerialPort.h"
-#include "terminal/TerminalController.h"
 #include "tests/support/ModalWatcher.h"
-#include "window/QtMainWindow.h"
 
 namespace rx {
 
-// The program put together as its main() does, with COM1 on `device` and
-// the other ports without one, plus the clocks the measurements read.
+// The program as main() puts it together, with COM1 on `device` and the other
+// ports without one, plus the clocks the measurements read.
 // Message boxes are dismissed and kept, so that a failure never blocks.
 class WiredTerminal {
  public:
@@ -35,7 +31,7 @@ class WiredTerminal {
   // Runs after every OnComm, once the controller has handled it.
   void SetAfterComm(std::function<void()> afterComm) { afterComm_ = std::move(afterComm); }
 
-  const terminal::TerminalState& state() const { return controller_.state(); }
+  const terminal::TerminalState& state() const { return corvane_.state(); }
   std::string_view responseText() const;
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
@@ -46,11 +42,10 @@ class WiredTerminal {
   void resetHandlerClock() { handlerSeconds_ = 0; }
 
  private:
-  void OnComm();
+  void TimeComm(const std::function<void()>& handle);
 
-  window::QtMainWindow frmMain_;
-  serial::QtSerialPort MSComm1_;
-  terminal::TerminalController controller_;
+  app::Corvane corvane_;
+  window::QtMainWindow& frmMain_;
   test_support::ModalWatcher watcher_;
   PaintClock paintClock_;
   std::function<void()> afterComm_;

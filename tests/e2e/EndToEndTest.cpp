@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <thread>
 
+#include "app/Corvane.h"
 #include "notation/notation.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialPort.h"
-#include "terminal/TerminalController.h"
+#include "tests/support/Background.h"
 #include "tests/support/ModalWatcher.h"
 #include "tests/support/Pty.h"
 #include "window/OutputLine.h"
@@ -36,12 +36,7 @@ class EndToEndTest : public ::testing::Test {
   EndToEndTest() {
     std::filesystem::create_directories(linkDir_);
     repoint(device1->SlavePath());
-    MSComm1 = std::make_unique<serial::QtSerialPort>(serial::PortMap({link_, device2->SlavePath()}));
-    controller = std::make_unique<terminal::TerminalController>(frmMain, *MSComm1);
-    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller->handle(e); });
-    MSComm1->SetOnComm([this] { controller->onComm(); });
-    frmMain.load();
-    frmMain.show();
+    EXPECT_TRUE(corvane.start());
     frmMain.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&frmMain));
   }
@@ -80,9 +75,8 @@ class EndToEndTest : public ::testing::Test {
   const std::string link_ = linkDir_ + "/com1";
   std::unique_ptr<test_support::Pty> device1 = std::make_unique<test_support::Pty>();
   std::unique_ptr<test_support::Pty> device2 = std::make_unique<test_support::Pty>();
-  window::QtMainWindow frmMain;
-  std::unique_ptr<serial::QtSerialPort> MSComm1;
-  std::unique_ptr<terminal::TerminalController> controller;
+  app::Corvane corvane{serial::PortMap({link_, device2->SlavePath()})};
+  window::QtMainWindow& frmMain = corvane.frmMain();
 };
 
 TEST_F(EndToEndTest, TypedTextIsSentExactlyWhenSendIsClicked) {
@@ -134,12 +128,12 @@ TEST_F(EndToEndTest, AMegabyteBurstArrivesCompleteAndInOrder) {
   std::string burst(1 << 20, '\0');
   std::mt19937 random(7);
   for (char& c : burst) c = static_cast<char>(random());
-  std::thread writer([&] { device1->WriteAll(burst); });
+  test_support::Background writer([&](std::stop_token) { device1->WriteAll(burst); });
   const bool complete =
-      QTest::qWaitFor([&] { return controller->state().strReceived.size() >= burst.size(); }, 20000);
-  writer.join();
+      QTest::qWaitFor([&] { return corvane.state().strReceived.size() >= burst.size(); }, 20000);
+  ASSERT_NO_THROW(writer.finish());
   ASSERT_TRUE(complete);
-  EXPECT_TRUE(controller->state().strReceived == burst);
+  EXPECT_TRUE(corvane.state().strReceived == burst);
   EXPECT_TRUE(frmMain.responseLine()->text() == notation::RenderEscaped(burst));
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using Devices = std::vector<std::string>;
 
-TEST(ParsePortList, GivesFourEntriesOnePerPort) {
+TEST(ParsePortList, GivesAnEntryPerPortAndKeepsTheRest) {
   const struct {
     const char* text;
     Devices devices;
@@ -17,7 +17,7 @@ TEST(ParsePortList, GivesFourEntriesOnePerPort) {
       {"/dev/pts/3", {"/dev/pts/3", "", "", ""}},
       {"/dev/pts/3,,/dev/ttyUSB0", {"/dev/pts/3", "", "/dev/ttyUSB0", ""}},
       {" /dev/a , /dev/b ", {"/dev/a", "/dev/b", "", ""}},
-      {"a,b,c,d,e,f", {"a", "b", "c", "d"}},
+      {"a,b,c,d,e,f", {"a", "b", "c", "d", "e", "f"}},
       {",,,/dev/d", {"", "", "", "/dev/d"}},
       {"", {"", "", "", ""}},
   };
@@ -39,6 +39,14 @@ TEST(PortMap, GivesNoDeviceOutsideItsList) {
   EXPECT_EQ(ports.Device(4), "");
   EXPECT_EQ(ports.Device(0), "");
   EXPECT_EQ(ports.Device(5), "");
+  EXPECT_EQ(ports.Ignored(), Devices());
+}
+
+TEST(PortMap, IgnoresDevicesPastTheLastPort) {
+  const PortMap ports(ParsePortList("a,b,c,d,e,,f"));
+  EXPECT_EQ(ports.Device(4), "d");
+  EXPECT_EQ(ports.Device(5), "");
+  EXPECT_EQ(ports.Ignored(), Devices({"e", "", "f"}));
 }
 
 TEST(PortMap, TakesTheVariableWhenSet) {
@@ -56,7 +64,7 @@ TEST(PortMap, TakesTheVariableWhenSet) {
 
   EXPECT_EQ(listed.Device(1), "");
   EXPECT_EQ(listed.Device(2), "/dev/pts/7");
-  for (int n = 1; n <= PortMap::kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
+  for (int n = 1; n <= kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
 }
 
 }  // namespace

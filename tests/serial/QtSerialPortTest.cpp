@@ -74,43 +74,7 @@ std::string ReadFromDevice(Pty& pty, std::size_t count) {
   return bytes;
 }
 
-int NumberOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const SerialError& error) {
-    return error.number();
-  }
-  return 0;
-}
-
-TEST(QtSerialPort, StartsClosedOnPortOneAtDefaultSettings) {
-  QtSerialPort port{PortMap()};
-  EXPECT_EQ(port.CommPort(), 1);
-  EXPECT_FALSE(port.PortOpen());
-  EXPECT_EQ(port.Settings(), "9600,N,8,1");
-  EXPECT_EQ(port.CommEvent(), 0);
-  EXPECT_EQ(port.LossDescription(), "");
-}
-
-TEST(QtSerialPort, RefusesWhatTheCurrentStateDoesNotAllow) {
-  Pty pty;
-  QtSerialPort port{PortMap({pty.SlavePath()})};
-  EXPECT_EQ(NumberOf([&] { port.Input(); }), kPortNotOpen);
-  EXPECT_EQ(NumberOf([&] { port.Output("x"); }), kPortNotOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(0); }), kInvalidPortNumber);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(5); }), kInvalidPortNumber);
-  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(false); }), 0);
-  EXPECT_EQ(port.CommPort(), 1);
-
-  port.SetPortOpen(true);
-  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(2); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetSettings("300,N,8,1"); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.Output(""); }), 0);
-  EXPECT_TRUE(port.PortOpen());
-  EXPECT_EQ(port.CommPort(), 1);
-  EXPECT_EQ(port.Settings(), "9600,N,8,1");
-}
+// The state rules every SerialPort keeps are in SerialPortContractTest.cpp.
 
 TEST(QtSerialPort, CarriesEveryByteBothWaysExactlyAndInOrder) {
   Pty pty;
@@ -199,7 +163,7 @@ TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
 TEST(QtSerialPort, SaysWhenAPortHasNoDevice) {
   Line line("");
   const SerialError error = line.TryOpen();
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_EQ(error.number(), kNoDevice);
   EXPECT_THAT(error.description(), HasSubstr("No device is assigned to COM1"));
 }
 
@@ -215,6 +179,45 @@ TEST(QtSerialPort, FindsADeviceHeldByAnotherPortLocked) {
               AllOf(HasSubstr(pty.SlavePath()), HasSubstr("locked by another program")));
   EXPECT_FALSE(other.port().PortOpen());
   EXPECT_TRUE(holder.port().PortOpen());
+}
+
+// A path of `length` characters in `dir`, its directories made; the last
+// component is "end".
+std::filesystem::path LongPath(const std::filesystem::path& dir, std::size_t length) {
+  std::filesystem::path path = dir;
+  while (path.string().size() + 1 + 200 + 4 < length) path /= std::string(200, 'd');
+  path /= std::string(length - path.string().size() - 1 - 4, 'd');
+  std::filesystem::create_directories(path);
+  return path / "end";
+}
+
+TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Pty pty;
+  const std::filesystem::path link = LongPath(dir.path().toStdString(), 277);
+  ASSERT_EQ(link.string().size(), 277u);
+  std::filesystem::create_symlink(pty.SlavePath(), link);
+
+  Line line(link.string());
+  ASSERT_EQ(line.TryOpen().description(), "");
+  pty.WriteAll("long");
+  EXPECT_EQ(line.Receive(4), "long");
+
+  Line direct(pty.SlavePath());
+  EXPECT_THAT(direct.TryOpen().description(), HasSubstr("locked by another program"));
+}
+
+TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path file = LongPath(dir.path().toStdString(), 260);
+  ASSERT_TRUE(QFile(QString::fromStdString(file.string())).open(QIODevice::WriteOnly));
+
+  Line line(file.string());
+  const SerialError error = line.TryOpen();
+  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_THAT(error.description(), AllOf(HasSubstr(file.string()), HasSubstr("the name of its lock file would be")));
 }
 
 TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
@@ -263,6 +266,23 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
   EXPECT_FALSE(line.port().PortOpen());
   EXPECT_THAT(line.port().LossDescription(),
               AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
+}
+
+TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
+  for (const bool standard : {true, false}) {
+    Pty pty;
+    QtSerialPort port{PortMap({pty.SlavePath()})};
+    int calls = 0;
+    port.SetOnComm([&] {
+      ++calls;
+      if (standard) throw std::runtime_error("handler failed");
+      throw 42;
+    });
+    port.SetPortOpen(true);
+    pty.WriteAll("data");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !port.PortOpen(); }, kWaitMs)) << standard;
+    EXPECT_EQ(calls, 1);
+  }
 }
 
 TEST(QtSerialPort, ReopensWhenTheDeviceComesBack) {

@@ -65,6 +65,13 @@ void Pty::WriteAll(std::string_view bytes) {
   }
 }
 
+std::size_t Pty::WriteSome(std::string_view bytes, std::chrono::milliseconds wait) {
+  if (!WaitFor(POLLOUT, wait)) return 0;
+  const ssize_t written = write(master_, bytes.data(), bytes.size());
+  if (written < 0 && errno != EAGAIN && errno != EINTR) Fail("write");
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
 std::string Pty::ReadAvailable(std::chrono::milliseconds wait) {
   std::string bytes;
   if (!WaitFor(POLLIN, wait)) return bytes;
@@ -103,6 +110,12 @@ int Pty::StopBits() const {
   termios line{};
   if (tcgetattr(slave_, &line) != 0) Fail("tcgetattr");
   return (line.c_cflag & CSTOPB) != 0 ? 2 : 1;
+}
+
+bool Pty::Exclusive() const {
+  int exclusive = 0;
+  if (ioctl(slave_, TIOCGEXCL, &exclusive) != 0) Fail("TIOCGEXCL");
+  return exclusive != 0;
 }
 
 bool Pty::WaitFor(short events, std::chrono::milliseconds timeout) const {

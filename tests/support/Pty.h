@@ -22,6 +22,8 @@ class Pty {
   // Sends bytes to the slave side. A reader on the same thread cannot drain
   // the pty meanwhile, so such tests keep writes within a few kilobytes.
   void WriteAll(std::string_view bytes);
+  // Writes what the line takes within `wait`; returns how many bytes that was.
+  std::size_t WriteSome(std::string_view bytes, std::chrono::milliseconds wait);
 
   // Waits up to `wait` for bytes from the slave side, then returns all that
   // have arrived; "" when none came.
@@ -42,6 +44,8 @@ class Pty {
   // (custom rates included) and the number of stop bits, 1 or 2.
   unsigned LineSpeed() const;
   int StopBits() const;
+  // Whether the line is in exclusive mode (TIOCEXCL): then only root can open it.
+  bool Exclusive() const;
 
  private:
   bool WaitFor(short events, std::chrono::milliseconds timeout) const;

@@ -37,9 +37,8 @@ TEST_F(BytesTest, OtherEventsOnlyMoveTheCaretToTheEnd) {
   arrive("\\\x00\xFF"s);
   EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
   window.response.selStart = 0;
-  port.event = 3;
   port.input = "ignored";
-  controller.onComm();
+  port.raise(3);
   EXPECT_EQ(state().strReceived, "\\\x00\xFF"s);
   EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
   EXPECT_EQ(window.response.selStart, window.response.text.size());
@@ -120,7 +119,6 @@ TEST_F(BytesTest, SendDoesNothingWhileClosedOrForAnotherIndex) {
   controller.handle({Kind::SendClick, 2});
   connect();  // disconnects
   clickSend();
-  controller.send("direct");
   EXPECT_TRUE(port.written.empty());
   EXPECT_TRUE(window.messages.empty());
 }

@@ -9,7 +9,10 @@ TEST_F(ControllerTest, SwitchingToABusyPortFallsBackClosedOnTheOldPort) {
   connect();
   port.available.erase(2);  // in use elsewhere since the probe
   port.openFailure = "/dev/pts/9 is locked by another program";
+  std::string statusWhileShown;
+  window.whileMessageShown = [&](const Message&) { statusWhileShown = status() + "|" + window.connectCaption; };
   menu(MenuGroup::Com, 2);
+  EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,8,1|ASCII|&Connect");
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com2 is not available.\r\n/dev/pts/9 is locked by another program");
   EXPECT_EQ(window.messages[0].title, "Quillan");
@@ -116,7 +119,10 @@ TEST_F(ControllerTest, RefusedSettingsLeaveThePortClosedWithTheReason) {
   start();
   connect();
   port.refusesSettings = [](const std::string& s) { return s == "9600,N,4,1"; };
+  std::string statusWhileShown;
+  window.whileMessageShown = [&](const Message&) { statusWhileShown = status(); };
   menu(MenuGroup::DataBits, 4);
+  EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,4,1|ASCII");
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com1 is not available.\r\ncannot do 9600,N,4,1");
   EXPECT_FALSE(port.open);

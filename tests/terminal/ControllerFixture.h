@@ -18,6 +18,8 @@ using Kind = window::WindowEvent::Kind;
 // only through the events the real window and port deliver.
 class ControllerTest : public ::testing::Test {
  protected:
+  ControllerTest() { port.SetOnComm([this] { controller.onComm(); }); }
+
   void start(std::set<int> available = {1, 2, 3, 4}) {
     port.available = std::move(available);
     controller.handle({Kind::Load});
@@ -30,16 +32,8 @@ class ControllerTest : public ::testing::Test {
   }
   void clickSend() { controller.handle({Kind::SendClick, 1}); }
   void clickClear(int index) { controller.handle({Kind::ClearClick, index}); }
-  void arrive(std::string bytes) {
-    port.arrive(std::move(bytes));
-    controller.onComm();
-  }
-  void loseLine(std::string why) {
-    port.open = false;
-    port.loss = std::move(why);
-    port.event = serial::kEventLineLost;
-    controller.onComm();
-  }
+  void arrive(std::string bytes) { port.arrive(std::move(bytes)); }
+  void loseLine(std::string why) { port.loseLine(std::move(why)); }
 
   const TerminalState& state() const { return controller.state(); }
   std::string status() const {

@@ -4,6 +4,7 @@ namespace terminal::testing {
 namespace {
 
 TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
+  port.withoutDevice = {1, 2, 3, 4};
   start({});
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "There are no available comm ports on this computer.");
@@ -11,6 +12,19 @@ TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
   EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
   EXPECT_TRUE(window.ended);
   EXPECT_EQ(window.panels[1], "");  // no status refresh: the window is never shown
+}
+
+TEST_F(ControllerTest, TheNoPortMessageSaysWhyEachPortWithADeviceFailed) {
+  port.withoutDevice = {1, 3};
+  port.openFailure = "Permission denied on /dev/ttyUSB0. Add your user to the dialout group";
+  start({});
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text,
+            "There are no available comm ports on this computer.\r\n"
+            "Com2: Permission denied on /dev/ttyUSB0. Add your user to the dialout group\r\n"
+            "Com4: Permission denied on /dev/ttyUSB0. Add your user to the dialout group");
+  EXPECT_EQ(window.messages[0].title, "Tarvil");
+  EXPECT_TRUE(window.ended);
 }
 
 TEST_F(ControllerTest, OnlyPortThreeOpensDisablesTheOthersAndLeavesPortOneChosen) {
@@ -92,18 +106,6 @@ TEST_F(ControllerTest, HelpShowsItsTwoMessages) {
   EXPECT_EQ(window.messages[1].text, "Corvane Program Version 0.91");
   EXPECT_EQ(window.messages[1].icon, window::MessageIcon::None);
   EXPECT_EQ(window.messages[1].title, "Help About");
-}
-
-TEST_F(ControllerTest, AnErrorNoHandlerAbsorbsIsShownAndTheStatusRefreshed) {
-  start();
-  connect();
-  port.writeFails = true;
-  window.panels[1] = "stale";
-  clickSend();
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text, "write refused by the device");
-  EXPECT_EQ(window.messages[0].title, "Quillan");
-  EXPECT_EQ(window.panels[1], "Connected");
 }
 
 }  // namespace

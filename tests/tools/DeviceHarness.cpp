@@ -4,10 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 #include <thread>
 
@@ -36,7 +40,7 @@ bool readSome(int fd, std::string& into) {
 
 DeviceProcess::DeviceProcess(const std::vector<std::string>& options) {
   int pipe[2];
-  if (::pipe2(pipe, O_CLOEXEC) != 0) return;
+  if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
   std::vector<std::string> args{VIRTUAL_DEVICE_PATH};
   args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
@@ -47,10 +51,15 @@ DeviceProcess::DeviceProcess(const std::vector<std::string>& options) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  const int failed = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe[1]);
   stdout_ = pipe[0];
+  if (failed != 0) {
+    pid_ = -1;
+    ::close(stdout_);
+    throw std::runtime_error(std::string("cannot start " VIRTUAL_DEVICE_PATH ": ") + std::strerror(failed));
+  }
 }
 
 DeviceProcess::~DeviceProcess() {
@@ -71,11 +80,15 @@ std::string DeviceProcess::readDevicePath() {
   return end == std::string::npos ? std::string() : out.substr(0, end);
 }
 
-void DeviceProcess::signal(int number) const { ::kill(pid_, number); }
+// Only ever our own child: kill(-1) would signal every process we may signal,
+// and kill(0) our whole process group.
+void DeviceProcess::signal(int number) const {
+  if (pid_ > 0) ::kill(pid_, number);
+}
 
 std::optional<int> DeviceProcess::waitForExit(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  for (;;) {
+  while (pid_ > 0) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -84,6 +97,7 @@ std::optional<int> DeviceProcess::waitForExit(std::chrono::milliseconds limit) {
     if (Clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(10ms);
   }
+  return std::nullopt;
 }
 
 long DeviceProcess::cpuTicks() const {
@@ -97,6 +111,22 @@ long DeviceProcess::cpuTicks() const {
   long system = 0;
   fields >> user >> system;
   return user + system;
+}
+
+// With no client the device sleeps in ppoll(NULL, 0, ...), and only then:
+// with one it polls the line. The kernel shows the call a process is blocked
+// in, with its arguments, in /proc/PID/syscall.
+bool DeviceProcess::waitUntilIdle(std::chrono::milliseconds limit) const {
+  const std::string idle = std::to_string(SYS_ppoll) + " 0x0 0x0 ";
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+    std::string call;
+    std::getline(file, call);
+    if (call.starts_with(idle)) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
 }
 
 Client::Client(const std::string& devicePath)

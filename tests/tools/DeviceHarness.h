@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-// A running virtual-device, started with the given options; killed when dropped.
+// A running virtual-device, started with the given options; killed when
+// dropped. Throws std::runtime_error when it cannot be started, so the test
+// fails.
 class DeviceProcess {
  public:
   explicit DeviceProcess(const std::vector<std::string>& options);
@@ -24,6 +26,9 @@ class DeviceProcess {
   std::optional<int> waitForExit(std::chrono::milliseconds limit);
   // User plus system CPU time used so far, in clock ticks.
   long cpuTicks() const;
+  // Waits until the device sits in its wait for a client (it has seen the
+  // last one hang up); false if it did not within `limit`.
+  bool waitUntilIdle(std::chrono::milliseconds limit) const;
 
  private:
   pid_t pid_ = -1;

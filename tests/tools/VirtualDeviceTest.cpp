@@ -122,7 +122,7 @@ TEST(VirtualDevice, NextClientGetsNothingTheLastOneLeftUnread) {
     ASSERT_EQ(first.exchange("seen", 2s), "seen");
     ASSERT_FALSE(first.stuff("left unread").empty());  // echo piles up unread on both sides
   }
-  std::this_thread::sleep_for(300ms);  // the device notices the hang-up
+  ASSERT_TRUE(device.process.waitUntilIdle(2s)) << "the device did not notice the hang-up";
 
   const Client next(device.path);
   ASSERT_TRUE(next.isOpen());

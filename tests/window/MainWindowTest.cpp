@@ -1,5 +1,5 @@
-// The real window on the offscreen platform, with the controller behind it
-// and a scriptable port.
+// The real window on the offscreen platform, in the program as it is put
+// together, with pseudo-terminals for devices.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -7,9 +7,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "terminal/TerminalController.h"
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/Corvane.h"
+#include "serial/QtSerialPort.h"
 #include "tests/support/ModalWatcher.h"
-#include "tests/terminal/FakePort.h"
+#include "tests/support/Pty.h"
 #include "window/MenuTree.h"
 #include "window/OutputLine.h"
 #include "window/QtMainWindow.h"
@@ -17,18 +22,30 @@
 
 namespace {
 
-using terminal::testing::FakePort;
 using window::MenuGroup;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() {
-    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller.handle(e); });
+  // Corvane with a working device behind each port in `working` and no device
+  // behind the others.
+  void build(const std::set<int>& working) {
+    for (const int n : working) paths_[n - 1] = devices_.emplace_back(std::make_unique<test_support::Pty>())->SlavePath();
+    corvane_ = std::make_unique<app::Corvane>(serial::PortMap(paths_));
   }
-  void start(std::set<int> available) {
-    port.available = std::move(available);
-    frmMain.load();
+  void start(const std::set<int>& working) {
+    build(working);
+    corvane_->start();
   }
+  // Another program holding port n's device.
+  std::unique_ptr<serial::QtSerialPort> holdElsewhere(int n) {
+    auto holder = std::make_unique<serial::QtSerialPort>(serial::PortMap({devicePath(n)}));
+    holder->SetPortOpen(true);
+    return holder;
+  }
+  const std::string& devicePath(int n) const { return paths_[n - 1]; }
+  app::Corvane& corvane() { return *corvane_; }
+  window::QtMainWindow& frmMain() { return corvane_->frmMain(); }
+
   QMenu* submenu(QMenu* menu, const QString& title) {
     for (QAction* a : menu->actions()) {
       if (a->menu() && a->text() == title) return a->menu();
@@ -36,7 +53,7 @@ class MainWindowTest : public ::testing::Test {
     return nullptr;
   }
   QMenu* topMenu(const QString& title) {
-    for (QAction* a : frmMain.menuBar()->actions()) {
+    for (QAction* a : frmMain().menuBar()->actions()) {
       if (a->menu() && a->text() == title) return a->menu();
     }
     return nullptr;
@@ -47,16 +64,18 @@ class MainWindowTest : public ::testing::Test {
     return list;
   }
 
-  FakePort port;
-  window::QtMainWindow frmMain;
-  terminal::TerminalController controller{frmMain, port};
+ private:
+  std::vector<std::unique_ptr<test_support::Pty>> devices_;
+  std::vector<std::string> paths_ = std::vector<std::string>(serial::kPortCount);
+  std::unique_ptr<app::Corvane> corvane_;
 };
 
 TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndInitialCheckMarks) {
+  build({1});
   QStringList bar;
-  for (QAction* a : frmMain.menuBar()->actions()) bar << a->text();
+  for (QAction* a : frmMain().menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"&Settings", "&View", "&Connect", "&Help"}));
-  EXPECT_EQ(frmMain.connectAction()->menu(), nullptr);  // a command on the bar itself
+  EXPECT_EQ(frmMain().connectAction()->menu(), nullptr);  // a command on the bar itself
 
   QMenu* settings = topMenu("&Settings");
   ASSERT_NE(settings, nullptr);
@@ -77,17 +96,17 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndInitialCheckMarks) {
 
 TEST_F(MainWindowTest, StartupShowsTheStatusAndDisablesPortsThatDidNotOpen) {
   start({2});
-  EXPECT_FALSE(frmMain.ended());
-  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
-  EXPECT_EQ(frmMain.statusPanel(2), "COM1");
-  EXPECT_EQ(frmMain.statusPanel(3), "9600,N,8,1");
-  EXPECT_EQ(frmMain.statusPanel(4), "ASCII");
-  EXPECT_EQ(frmMain.connectAction()->text(), "&Connect");
-  EXPECT_FALSE(frmMain.sendButton()->isEnabled());
-  EXPECT_TRUE(frmMain.outputLine()->text().isEmpty());
-  for (int n : {1, 3, 4}) EXPECT_FALSE(frmMain.menuAction(MenuGroup::Com, n)->isEnabled()) << n;
-  EXPECT_TRUE(frmMain.menuAction(MenuGroup::Com, 2)->isEnabled());
-  EXPECT_TRUE(frmMain.menuAction(MenuGroup::Com, 1)->isChecked());
+  EXPECT_FALSE(frmMain().ended());
+  EXPECT_EQ(frmMain().statusPanel(1), "Disconnected");
+  EXPECT_EQ(frmMain().statusPanel(2), "COM1");
+  EXPECT_EQ(frmMain().statusPanel(3), "9600,N,8,1");
+  EXPECT_EQ(frmMain().statusPanel(4), "ASCII");
+  EXPECT_EQ(frmMain().connectAction()->text(), "&Connect");
+  EXPECT_FALSE(frmMain().sendButton()->isEnabled());
+  EXPECT_TRUE(frmMain().outputLine()->text().isEmpty());
+  for (int n : {1, 3, 4}) EXPECT_FALSE(frmMain().menuAction(MenuGroup::Com, n)->isEnabled()) << n;
+  EXPECT_TRUE(frmMain().menuAction(MenuGroup::Com, 2)->isEnabled());
+  EXPECT_TRUE(frmMain().menuAction(MenuGroup::Com, 1)->isChecked());
 }
 
 TEST_F(MainWindowTest, NoPortShowsTheMessageAndEndsTheProgram) {
@@ -98,15 +117,27 @@ TEST_F(MainWindowTest, NoPortShowsTheMessageAndEndsTheProgram) {
   EXPECT_EQ(watcher.seen()[0].text, "There are no available comm ports on this computer.");
   EXPECT_EQ(watcher.seen()[0].icon, QMessageBox::NoIcon);
   EXPECT_EQ(watcher.seen()[0].buttons, 1);
-  EXPECT_TRUE(frmMain.ended());
-  EXPECT_FALSE(frmMain.isVisible());
+  EXPECT_TRUE(frmMain().ended());
+  EXPECT_FALSE(frmMain().isVisible());
+}
+
+TEST_F(MainWindowTest, TheNoPortMessageNamesEachDeviceThatFailedAndWhy) {
+  build({3});
+  const auto holder = holdElsewhere(3);
+  test_support::ModalWatcher watcher;
+  EXPECT_FALSE(corvane().start());
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromStdString("There are no available comm ports on this computer.\nCom3: " +
+                                                           devicePath(3) +
+                                                           " is locked by another program that is using it. "
+                                                           "Close it there and try again."));
 }
 
 TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {
   start({1});
   test_support::ModalWatcher watcher;
-  frmMain.menuAction(MenuGroup::Help, 0)->trigger();
-  frmMain.menuAction(MenuGroup::Help, 1)->trigger();
+  frmMain().menuAction(MenuGroup::Help, 0)->trigger();
+  frmMain().menuAction(MenuGroup::Help, 1)->trigger();
   ASSERT_EQ(watcher.seen().size(), 2u);
   EXPECT_EQ(watcher.seen()[0].text, "Corvane Program -- Help is in readme file.");
   EXPECT_EQ(watcher.seen()[0].title, "Help");
@@ -118,57 +149,74 @@ TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {
 
 TEST_F(MainWindowTest, AFailureMessageShowsItsTwoLines) {
   start({1});
-  port.available.clear();
-  port.openFailure = "/dev/pts/7: no such device";
+  const auto holder = holdElsewhere(1);
   test_support::ModalWatcher watcher;
-  frmMain.connectAction()->trigger();
+  frmMain().connectAction()->trigger();
   ASSERT_EQ(watcher.seen().size(), 1u);
-  EXPECT_EQ(watcher.seen()[0].text, "Com1 is not available.\n/dev/pts/7: no such device");
+  const QStringList lines = watcher.seen()[0].text.split('\n');
+  ASSERT_EQ(lines.size(), 2) << watcher.seen()[0].text.toStdString();
+  EXPECT_EQ(lines[0], "Com1 is not available.");
+  EXPECT_TRUE(lines[1].startsWith(QString::fromStdString(devicePath(1)) + " is locked")) << lines[1].toStdString();
   EXPECT_EQ(watcher.seen()[0].title, "Quillan");
 }
 
 TEST_F(MainWindowTest, SettingsItemsMoveTheirCheckMarksAndTheStatus) {
   start({1});
-  frmMain.menuAction(MenuGroup::Speed, 7)->trigger();   // "19,200"
-  frmMain.menuAction(MenuGroup::Parity, 0)->trigger();  // "&Even"
-  EXPECT_TRUE(frmMain.menuAction(MenuGroup::Speed, 7)->isChecked());
-  EXPECT_FALSE(frmMain.menuAction(MenuGroup::Speed, 5)->isChecked());
-  EXPECT_TRUE(frmMain.menuAction(MenuGroup::Parity, 0)->isChecked());
-  EXPECT_FALSE(frmMain.menuAction(MenuGroup::Parity, 2)->isChecked());
-  EXPECT_EQ(frmMain.statusPanel(3), "19200,E,8,1");
+  frmMain().menuAction(MenuGroup::Speed, 7)->trigger();   // "19,200"
+  frmMain().menuAction(MenuGroup::Parity, 0)->trigger();  // "&Even"
+  EXPECT_TRUE(frmMain().menuAction(MenuGroup::Speed, 7)->isChecked());
+  EXPECT_FALSE(frmMain().menuAction(MenuGroup::Speed, 5)->isChecked());
+  EXPECT_TRUE(frmMain().menuAction(MenuGroup::Parity, 0)->isChecked());
+  EXPECT_FALSE(frmMain().menuAction(MenuGroup::Parity, 2)->isChecked());
+  EXPECT_EQ(frmMain().statusPanel(3), "19200,E,8,1");
 }
 
 TEST_F(MainWindowTest, AFailedPortSwitchLeavesTheCheckMarkWhereItWas) {
   start({1, 2});
-  frmMain.connectAction()->trigger();
-  port.available.erase(2);
+  frmMain().connectAction()->trigger();
+  const auto holder = holdElsewhere(2);
   test_support::ModalWatcher watcher;
-  frmMain.menuAction(MenuGroup::Com, 2)->trigger();
+  frmMain().menuAction(MenuGroup::Com, 2)->trigger();
   EXPECT_EQ(watcher.seen().size(), 1u);
-  EXPECT_TRUE(frmMain.menuAction(MenuGroup::Com, 1)->isChecked());
-  EXPECT_FALSE(frmMain.menuAction(MenuGroup::Com, 2)->isChecked());
-  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
+  EXPECT_TRUE(frmMain().menuAction(MenuGroup::Com, 1)->isChecked());
+  EXPECT_FALSE(frmMain().menuAction(MenuGroup::Com, 2)->isChecked());
+  EXPECT_EQ(frmMain().statusPanel(1), "Disconnected");
 }
 
 TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   start({1});
-  frmMain.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frmMain));
-  EXPECT_EQ(frmMain.windowTitle(), "Corvane");
-  EXPECT_EQ(frmMain.minimumSize(), frmMain.maximumSize());
-  EXPECT_FALSE(frmMain.windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_FALSE(frmMain.windowFlags() & Qt::WindowMinimizeButtonHint);
-  const QRect out = frmMain.outputLine()->geometry();
-  const QRect send = frmMain.sendButton()->geometry();
-  const QRect clear1 = frmMain.clearButton(1)->geometry();
-  const QRect response = frmMain.responseLine()->geometry();
-  const QRect clear2 = frmMain.clearButton(2)->geometry();
+  frmMain().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frmMain()));
+  EXPECT_EQ(frmMain().windowTitle(), "Corvane");
+  EXPECT_EQ(frmMain().minimumSize(), frmMain().maximumSize());
+  EXPECT_FALSE(frmMain().windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(frmMain().windowFlags() & Qt::WindowMinimizeButtonHint);
+  const QRect out = frmMain().outputLine()->geometry();
+  const QRect send = frmMain().sendButton()->geometry();
+  const QRect clear1 = frmMain().clearButton(1)->geometry();
+  const QRect response = frmMain().responseLine()->geometry();
+  const QRect clear2 = frmMain().clearButton(2)->geometry();
   EXPECT_LT(out.right(), send.left());
   EXPECT_LT(send.right(), clear1.left());
   EXPECT_LT(out.bottom(), response.top());
   EXPECT_EQ(out.left(), response.left());
   EXPECT_EQ(clear1.left(), clear2.left());
-  EXPECT_EQ(QApplication::focusWidget(), frmMain.outputLine());
+  EXPECT_EQ(QApplication::focusWidget(), frmMain().outputLine());
+}
+
+TEST(QtMainWindow, AHandlerThatThrowsNeverReachesTheEventLoop) {
+  window::QtMainWindow frmMain;
+  std::vector<window::WindowEvent::Kind> delivered;
+  frmMain.setEventHandler([&](const window::WindowEvent& event) {
+    delivered.push_back(event.kind);
+    if (delivered.size() == 1) throw std::runtime_error("handler failed");
+    if (delivered.size() == 2) throw 42;
+  });
+  frmMain.connectAction()->trigger();
+  frmMain.clearButton(1)->click();
+  frmMain.connectAction()->trigger();
+  using Kind = window::WindowEvent::Kind;
+  EXPECT_EQ(delivered, (std::vector<Kind>{Kind::ConnectClick, Kind::ClearClick, Kind::ConnectClick}));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "serial/PortMap.h"
+#include "serial/QtSerialPort.h"
+#include "terminal/TerminalController.h"
+#include "window/QtMainWindow.h"
+
+namespace app {
+
+// The program put together: the main window, the serial component on the
+// devices a PortMap names, and the controller between them, wired the one way
+// the program runs. main() builds one; so do the end-to-end tests, the window
+// tests and the receive benchmark, so what they drive is the program itself.
+// It reads no environment: where the ports are is its caller's business.
+class Corvane {
+ public:
+  explicit Corvane(serial::PortMap ports);
+  ~Corvane();
+  Corvane(const Corvane&) = delete;
+  Corvane& operator=(const Corvane&) = delete;
+
+  // Runs startup and shows the window, unless startup ended the program (no
+  // port opens): then the window is never shown and this returns false.
+  bool start();
+
+  window::QtMainWindow& frmMain() { return frmMain_; }
+  serial::QtSerialPort& MSComm1() { return MSComm1_; }
+  const terminal::TerminalState& state() const { return controller_.state(); }
+
+  // For measurements: from now on every OnComm is handled by calling
+  // around(handle), which must call handle() once.
+  using AroundComm = std::function<void(const std::function<void()>& handle)>;
+  void setAroundComm(AroundComm around) { aroundComm_ = std::move(around); }
+
+ private:
+  void onComm();
+
+  window::QtMainWindow frmMain_;
+  serial::QtSerialPort MSComm1_;
+  terminal::TerminalController controller_;
+  AroundComm aroundComm_;
+};
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// A stop signal while connected ends the program through its shutdown, so
+// the device is free for the next start.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/app/RunningProgram.h"
+#include "tests/support/Pty.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where QSerialPort locks a device: "/dev/pts/3" is "LCK..pts_3".
+std::filesystem::path LockFileOf(const std::string& device) {
+  std::string name = device.substr(std::string("/dev/").size());
+  for (char& c : name) c = c == '/' ? '_' : c;
+  return std::filesystem::path("/run/lock") / ("LCK.." + name);
+}
+
+class StopSignal : public testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
+  test_support::Pty device;
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
+  ASSERT_EQ(corvane.readLine(10s), "connected");
+  const auto lockFile = LockFileOf(device.SlavePath());
+  ASSERT_TRUE(std::filesystem::exists(lockFile)) << lockFile;
+  ASSERT_TRUE(device.Exclusive());
+
+  corvane.signal(GetParam());
+  EXPECT_EQ(corvane.waitForExit(10s), 0);
+  EXPECT_FALSE(std::filesystem::exists(lockFile)) << lockFile;
+  EXPECT_FALSE(device.Exclusive());
+
+  RunningProgram next(CORVANE_UNDER_TEST, {device.SlavePath()});
+  EXPECT_EQ(next.readLine(10s), "connected");
+  next.closeInput();
+  EXPECT_EQ(next.waitForExit(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(App, StopSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
+
+}  // namespace

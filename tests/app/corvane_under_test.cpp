@@ -1,0 +1,96 @@
+// corvane-under-test DEVICE... [--headroom-mb N]
+//
+// The program as main() runs it, on the devices given (COM1 first), connected
+// to COM1, for tests that need a real process. It says "connected" on
+// standard output once COM1 is open, writes each message box as
+// "message TITLE: TEXT" (line breaks as "|") and dismisses it, answers
+// "status" on standard input with "status PANEL1|BYTES RECEIVED", and closes
+// the window, as a user would, when standard input ends. Stop signals end it
+// as they end the program.
+//
+// --headroom-mb N limits the process's address space, once connected, to what
+// it uses then plus N megabytes.
+#include <QAction>
+#include <QApplication>
+#include <QSocketNotifier>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Corvane.h"
+#include "app/StopSignals.h"
+#include "tests/support/ModalWatcher.h"
+
+namespace {
+
+std::size_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) return std::stoul(line.substr(7)) * 1024;  // kB
+  }
+  return 0;
+}
+
+bool LimitAddressSpace(std::size_t headroomMb) {
+  const rlim_t limit = AddressSpaceInUse() + headroomMb * 1024 * 1024;
+  const rlimit value{limit, limit};
+  return setrlimit(RLIMIT_AS, &value) == 0;
+}
+
+void Say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  std::vector<std::string> devices;
+  std::size_t headroomMb = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--headroom-mb" && i + 1 < argc) {
+      headroomMb = std::stoul(argv[++i]);
+    } else {
+      devices.push_back(arg);
+    }
+  }
+
+  test_support::ModalWatcher watcher([&watcher] {
+    const auto& box = watcher.seen().back();
+    Say("message " + box.title.toStdString() + ": " + QString(box.text).replace('\n', '|').toStdString());
+  });
+
+  app::Corvane corvane{serial::PortMap(devices)};
+  const app::StopSignals stop(corvane.frmMain());
+  if (!corvane.start()) return 3;
+  corvane.frmMain().connectAction()->trigger();
+  if (!corvane.MSComm1().PortOpen()) return 4;
+  if (headroomMb > 0 && !LimitAddressSpace(headroomMb)) return 5;
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  std::string pending;
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[256];
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+      input.setEnabled(false);
+      corvane.frmMain().close();
+      return;
+    }
+    pending.append(buffer, static_cast<std::size_t>(got));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      if (pending.compare(0, end, "status") == 0) {
+        Say("status " + corvane.frmMain().statusPanel(1).toStdString() + "|" +
+            std::to_string(corvane.state().strReceived.size()));
+      }
+    }
+  });
+  Say("connected");
+  return QApplication::exec();
+}

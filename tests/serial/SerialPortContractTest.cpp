@@ -1,0 +1,200 @@
+// One suite for the SerialPort contract, run on the real component over
+// pseudo-terminals and on the controller tests' fake, so that the fake
+// cannot drift from what it stands for.
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "serial/QtSerialPort.h"
+#include "serial/SerialError.h"
+#include "serial/SerialPort.h"
+#include "tests/support/Pty.h"
+#include "tests/terminal/FakePort.h"
+
+namespace serial {
+namespace {
+
+using namespace std::string_literals;
+
+// A component and the world behind it: port 1 is a working device, port 2
+// has no device, port 3's device does not exist. The rig plays the device
+// on port 1.
+class Rig {
+ public:
+  virtual ~Rig() = default;
+  virtual SerialPort& port() = 0;
+  virtual void deviceSends(const std::string& bytes) = 0;
+  virtual std::string deviceReceived(std::size_t count) = 0;
+  virtual void deviceGoesAway() = 0;
+  // Lets the component work until `done` holds; false if it never did.
+  virtual bool waitFor(const std::function<bool()>& done) = 0;
+};
+
+class QtRig : public Rig {
+ public:
+  SerialPort& port() override { return port_; }
+  void deviceSends(const std::string& bytes) override { device_.WriteAll(bytes); }
+  std::string deviceReceived(std::size_t count) override {
+    std::string got;
+    waitFor([&] { return (got += device_.ReadAvailable()).size() >= count; });
+    return got;
+  }
+  void deviceGoesAway() override { device_.HangUp(); }
+  bool waitFor(const std::function<bool()>& done) override { return QTest::qWaitFor(done, 5000); }
+
+ private:
+  test_support::Pty device_;
+  QtSerialPort port_{PortMap({device_.SlavePath(), "", "/nonexistent/corvane-device"})};
+};
+
+class FakeRig : public Rig {
+ public:
+  FakeRig() {
+    port_.available = {1};
+    port_.withoutDevice = {2};
+  }
+  SerialPort& port() override { return port_; }
+  void deviceSends(const std::string& bytes) override { port_.arrive(bytes); }
+  std::string deviceReceived(std::size_t) override {
+    std::string all;
+    for (const auto& write : port_.written) all += write;
+    return all;
+  }
+  void deviceGoesAway() override { port_.loseLine("the device went away"); }
+  bool waitFor(const std::function<bool()>& done) override { return done(); }
+
+ private:
+  terminal::testing::FakePort port_;
+};
+
+struct Implementation {
+  const char* name;
+  std::function<std::unique_ptr<Rig>()> make;
+};
+
+class SerialPortContract : public testing::TestWithParam<Implementation> {
+ protected:
+  SerialPortContract() {
+    port.SetOnComm([this] {
+      events.push_back(port.CommEvent());
+      if (port.CommEvent() == kEventReceive) received += port.Input();
+    });
+  }
+
+  // The number of the SerialError `operation` throws; 0 when it throws none.
+  static int NumberOf(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const SerialError& error) {
+      return error.number();
+    }
+    return 0;
+  }
+
+  std::unique_ptr<Rig> rig = GetParam().make();
+  SerialPort& port = rig->port();
+  std::vector<int> events;
+  std::string received;
+};
+
+TEST_P(SerialPortContract, StartsClosedOnPortOneWithTheInitialSettings) {
+  EXPECT_EQ(port.CommPort(), 1);
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_EQ(port.Settings(), "9600,N,8,1");
+  EXPECT_EQ(port.CommEvent(), 0);
+  EXPECT_EQ(port.LossDescription(), "");
+}
+
+TEST_P(SerialPortContract, WhileClosedOnlyTheLineItselfIsRefused) {
+  EXPECT_EQ(NumberOf([&] { port.Input(); }), kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.Output("x"); }), kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(false); }), 0);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(0); }), kInvalidPortNumber);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(kPortCount + 1); }), kInvalidPortNumber);
+  EXPECT_EQ(port.CommPort(), 1);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(kPortCount); }), 0);
+  EXPECT_EQ(port.CommPort(), kPortCount);
+  EXPECT_EQ(NumberOf([&] { port.SetSettings(" 19200 , e ,7,2"); }), 0);
+  EXPECT_EQ(port.Settings(), " 19200 , e ,7,2");  // as written, not as understood
+}
+
+TEST_P(SerialPortContract, WhileOpenThePortAndSettingsAreFixed) {
+  port.SetPortOpen(true);
+  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(9); }), kInvalidPortNumber);  // the number is checked first
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(2); }), kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetSettings("300,N,8,1"); }), kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.Output(""); }), 0);
+  EXPECT_EQ(port.Input(), "");
+  EXPECT_TRUE(port.PortOpen());
+  EXPECT_EQ(port.CommPort(), 1);
+  EXPECT_EQ(port.Settings(), "9600,N,8,1");
+  port.SetPortOpen(false);
+  EXPECT_FALSE(port.PortOpen());
+}
+
+TEST_P(SerialPortContract, AnOpenThatFailsLeavesThePortClosedAndSaysWhy) {
+  const struct {
+    int port;
+    const char* settings;
+    int number;
+  } cases[] = {
+      {2, "9600,N,8,1", kNoDevice},
+      {3, "9600,N,8,1", kPortNotAvailable},
+      {1, "9600,Q,8,1", kInvalidSettings},
+      {1, "garbage", kInvalidSettings},
+  };
+  for (const auto& c : cases) {
+    port.SetCommPort(c.port);
+    port.SetSettings(c.settings);
+    EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), c.number) << c.port << " " << c.settings;
+    EXPECT_FALSE(port.PortOpen());
+  }
+  port.SetCommPort(1);
+  port.SetSettings("9600,N,8,1");
+  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), 0);
+}
+
+TEST_P(SerialPortContract, ReceivedBytesRaiseOnCommWithCodeTwoAndComeOutOfInputOnce) {
+  port.SetPortOpen(true);
+  const std::string bytes = "A\r\n\x00\xFF"s;
+  rig->deviceSends(bytes);
+  EXPECT_TRUE(rig->waitFor([&] { return received.size() >= bytes.size(); }));
+  EXPECT_EQ(received, bytes);
+  EXPECT_THAT(events, testing::Each(kEventReceive));
+  EXPECT_EQ(port.Input(), "");
+}
+
+TEST_P(SerialPortContract, OutputReachesTheDevice) {
+  port.SetPortOpen(true);
+  port.Output("out\x00\xFF"s);
+  EXPECT_EQ(rig->deviceReceived(5), "out\x00\xFF"s);
+}
+
+TEST_P(SerialPortContract, ALostLineIsClosedFirstThenReportedOnce) {
+  port.SetPortOpen(true);
+  bool openWhenRaised = true;
+  port.SetOnComm([&] {
+    events.push_back(port.CommEvent());
+    openWhenRaised = port.PortOpen();
+  });
+  rig->deviceGoesAway();
+  EXPECT_TRUE(rig->waitFor([&] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<int>{kEventLineLost});
+  EXPECT_FALSE(openWhenRaised);
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_NE(port.LossDescription(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SerialPort, SerialPortContract,
+    testing::Values(Implementation{"QtSerialPort", [] { return std::unique_ptr<Rig>(std::make_unique<QtRig>()); }},
+                    Implementation{"FakePort", [] { return std::unique_ptr<Rig>(std::make_unique<FakeRig>()); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace serial
