@@ -1,5 +1,6 @@
 #include "terminal/TerminalController.h"
 
+#include "corvane/version.h"
 #include "notation/notation.h"
 #include "terminal/AbsorbedErrors.h"
 #include "terminal/Texts.h"
