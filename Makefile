@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
 export CTEST_PARALLEL_LEVEL ?= $(JOBS)
+# The builds below are make processes of their own; their directory lines are noise.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps build demo run test test-asan bench fuzz install package clean
 
