@@ -1,8 +1,12 @@
-# The everyday commands. Everything is built with CMake presets into build/
-# (and build-asan/ for the sanitizer build).
+# The everyday commands. Each runs a CMake workflow preset (CMakePresets.json),
+# the same ones .ci/run uses; builds go to build/ (build-asan/, build-fuzz/, ...
+# for the others).
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-export QT_QPA_PLATFORM ?= offscreen
+export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
+export CTEST_PARALLEL_LEVEL ?= $(JOBS)
+# The builds below are make processes of their own; their directory lines are noise.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps build demo run test test-asan bench fuzz install package clean
 
@@ -10,24 +14,21 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	cmake --preset default -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	cmake --build --preset default -j $(JOBS)
+	cmake --workflow --preset build
 
 # Opens Corvane on a virtual device (a pseudo-terminal that echoes and sends a line every second).
 demo: build
-	env -u QT_QPA_PLATFORM scripts/demo
+	scripts/demo
 
 # Opens Corvane on the machine's own serial ports.
 run: build
-	env -u QT_QPA_PLATFORM build/corvane
+	build/corvane
 
-test: build
-	ctest --preset default -j $(JOBS)
+test: deps
+	cmake --workflow --preset default
 
 test-asan: deps
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	cmake --workflow --preset asan
 
 bench: build
 	scripts/bench
@@ -36,10 +37,10 @@ fuzz: deps
 	scripts/fuzz
 
 install: build
-	cmake --install build
+	cmake --install build --prefix $(PREFIX)
 
 package: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-*

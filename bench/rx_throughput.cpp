@@ -19,7 +19,7 @@
 #include "bench/rx/Process.h"
 #include "bench/rx/Rendering.h"
 #include "bench/rx/Report.h"
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 #include "bench/rx/WiredTerminal.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "corvane/version.h"
+
 // Every text the terminal shows the user, in one place.
 namespace terminal::texts {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 #include "bench/rx/WiredTerminal.h"
 
 namespace rx {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/app/RunningProgram.h"
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "tests/app/RunningProgram.h"
 #include "tests/support/Background.h"
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 
 namespace {
 

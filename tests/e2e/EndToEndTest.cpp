@@ -17,7 +17,7 @@
 #include "serial/QtSerialPort.h"
 #include "tests/support/Background.h"
 #include "tests/support/ModalWatcher.h"
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 #include "window/OutputLine.h"
 #include "window/QtMainWindow.h"
 #include "window/ResponseLine.h"

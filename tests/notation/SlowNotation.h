@@ -17,7 +17,12 @@ inline std::string RenderEscaped(std::string_view bytes) {
 
 inline std::string RenderHex(std::string_view bytes) {
   std::string text;
-  for (const char c : bytes) text += " " + notation::HexByte(static_cast<unsigned char>(c));
+  for (const char c : bytes) {
+    // Two appends rather than `" " + HexByte(c)`: GCC 12 at -O3 reports a false
+    // -Wrestrict (an overlap of 2^63 bytes) inside libstdc++'s operator+ for that.
+    text += ' ';
+    text += notation::HexByte(static_cast<unsigned char>(c));
+  }
   return text;
 }
 

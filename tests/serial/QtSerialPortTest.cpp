@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "serial/SerialError.h"
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 
 namespace serial {
 namespace {

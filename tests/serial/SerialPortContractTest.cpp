@@ -12,7 +12,7 @@
 #include "serial/QtSerialPort.h"
 #include "serial/SerialError.h"
 #include "serial/SerialPort.h"
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 #include "tests/terminal/FakePort.h"
 
 namespace serial {

@@ -14,7 +14,7 @@
 #include "app/Corvane.h"
 #include "serial/QtSerialPort.h"
 #include "tests/support/ModalWatcher.h"
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 #include "window/MenuTree.h"
 #include "window/OutputLine.h"
 #include "window/QtMainWindow.h"

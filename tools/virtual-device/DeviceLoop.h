@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/virtual-device/Options.h"
-#include "tools/virtual-device/PseudoTerminal.h"
+#include "tools/pty/PseudoTerminal.h"
 
 namespace virtual_device {
 

@@ -13,7 +13,7 @@
 
 #include "tools/virtual-device/DeviceLoop.h"
 #include "tools/virtual-device/Options.h"
-#include "tools/virtual-device/PseudoTerminal.h"
+#include "tools/pty/PseudoTerminal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/Pty.h"
+#include "tools/pty/Pty.h"
 
 #include <fcntl.h>
 #include <poll.h>

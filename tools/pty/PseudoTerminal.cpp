@@ -1,4 +1,4 @@
-#include "tools/virtual-device/PseudoTerminal.h"
+#include "tools/pty/PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
