@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "notation/notation.h"
 #include "window/MenuTree.h"
 #include "window/OutputLine.h"
 #include "window/ResponseLine.h"
@@ -177,28 +178,32 @@ QString QtMainWindow::statusPanel(int panel) const {
   return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
 }
 
-std::string QtMainWindow::Text(TextLine line) const {
-  return line == TextLine::Output ? BytesOfText(txtTextOut_->text()) : std::string(txtResponse_->text());
+std::u32string QtMainWindow::OutputText() const {
+  const QList<uint> codes = txtTextOut_->text().toUcs4();
+  return std::u32string(codes.begin(), codes.end());
+}
+
+void QtMainWindow::SetOutputText(std::string_view text) { txtTextOut_->setText(TextOfBytes(text)); }
+
+void QtMainWindow::ShowReceived(const common::ByteLog& bytes, bool ascii) {
+  received_ = &bytes;
+  ascii_ = ascii;
+  shown_ = bytes.size();
+  txtResponse_->setText(ascii ? notation::RenderEscaped(bytes.view()) : notation::RenderHex(bytes.view()));
+}
+
+void QtMainWindow::ReceivedChanged() {
+  if (received_->size() < shown_) {
+    txtResponse_->clear();
+    shown_ = 0;
+  }
+  const std::string_view added = received_->view().substr(shown_);
+  txtResponse_->append(ascii_ ? notation::RenderEscaped(added) : notation::RenderHex(added));
+  shown_ = received_->size();
 }
 
 std::size_t QtMainWindow::TextLength(TextLine line) const {
   return line == TextLine::Output ? static_cast<std::size_t>(txtTextOut_->text().size()) : txtResponse_->length();
-}
-
-void QtMainWindow::SetText(TextLine line, std::string_view text) {
-  if (line == TextLine::Output) {
-    txtTextOut_->setText(TextOfBytes(text));
-  } else {
-    txtResponse_->setText(text);
-  }
-}
-
-void QtMainWindow::AppendText(TextLine line, std::string_view text) {
-  if (line == TextLine::Output) {
-    txtTextOut_->setText(txtTextOut_->text() + TextOfBytes(text));
-  } else {
-    txtResponse_->append(text);
-  }
 }
 
 void QtMainWindow::SetSelStart(TextLine line, std::size_t start) {
