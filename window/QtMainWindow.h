@@ -70,6 +70,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void buildStatusBar();
   void addGroup(QMenu* menu, MenuGroup group);
   void deliver(const WindowEvent& event);
+  void saveReceived();
   int px(int twips) const;
 
   EventHandler handler_;
@@ -83,8 +84,6 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   std::map<std::pair<MenuGroup, int>, QAction*> menuItems_;
   bool ended_ = false;
   const common::ByteLog* received_ = nullptr;
-  bool ascii_ = true;
-  std::size_t shown_ = 0;
 };
 
 }  // namespace window

@@ -36,7 +36,8 @@ class WiredTerminal {
   void SetAfterComm(std::function<void()> afterComm) { afterComm_ = std::move(afterComm); }
 
   const terminal::TerminalState& state() const { return controller_.state(); }
-  std::string_view responseText() const;
+  // The response line's whole text, rendered now.
+  std::string responseText() const;
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
 
