@@ -11,6 +11,7 @@
 #include "terminal/TerminalController.h"
 #include "tests/support/ModalWatcher.h"
 #include "window/QtMainWindow.h"
+#include "window/ResponseLine.h"
 
 namespace rx {
 
@@ -41,6 +42,7 @@ class WiredTerminal {
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
 
+  window::ResponseLine& responseLine() { return *frmMain_.responseLine(); }
   PaintClock& paintClock() { return paintClock_; }
   // Time spent inside the controller's OnComm handler.
   double handlerSeconds() const { return handlerSeconds_; }
