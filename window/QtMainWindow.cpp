@@ -156,7 +156,6 @@ void QtMainWindow::addGroup(QMenu* menu, MenuGroup group) {
 void QtMainWindow::buildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
-  bar->setFixedHeight(std::max(px(kStatusHeight), QLabel(QStringLiteral("COM1")).sizeHint().height() + 4));
   const char* designTexts[4] = {"Connected", "com1", "9600 8N1", "ASCII"};
   // The widest text each panel shows, so that none is ever cut off.
   const std::vector<const char*> widest[4] = {
@@ -176,6 +175,7 @@ void QtMainWindow::buildStatusBar() {
     panel->setFixedWidth(width);
     bar->addWidget(panel);
   }
+  bar->setFixedHeight(std::max(px(kStatusHeight), bar->sizeHint().height()));
 }
 
 void QtMainWindow::setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
