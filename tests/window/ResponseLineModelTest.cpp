@@ -196,6 +196,20 @@ TEST_F(ResponseLineModelTest, SelectWordAtTakesTheRunOfLettersAndDigitsOrOneChar
   }
 }
 
+TEST_F(ResponseLineModelTest, WordStepsCrossWordsLongerThanOneRenderedPiece) {
+  Show(std::string(10000, 'a') + " \r" + std::string(9000, 'b'));  // "aaa... \rbbb..."
+  model_.SetCaret(0);
+  model_.Move(ResponseLineModel::Step::NextWord, false);
+  EXPECT_EQ(model_.Caret(), 10002u);  // past the space and the backslash, at the r
+  model_.SetCaret(model_.Length());
+  model_.Move(ResponseLineModel::Step::PreviousWord, false);
+  EXPECT_EQ(model_.Caret(), 10002u);  // "rbbb..." is one word
+  model_.Move(ResponseLineModel::Step::PreviousWord, true);
+  EXPECT_EQ(model_.SelectionStart(), 0u);
+  model_.SelectWordAt(5000);
+  EXPECT_EQ(model_.SelectedText(), std::string(10000, 'a'));
+}
+
 TEST_F(ResponseLineModelTest, ZeroWidthsStillScrollOneViewAtATime) {
   model_.SetWidths(CharWidths{});
   Show(std::string(100000, 'a'));
