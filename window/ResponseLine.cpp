@@ -341,8 +341,9 @@ void ResponseLine::layoutChanged() {
 }
 
 void ResponseLine::changed() {
-  if (QAccessible::isActive()) {
-    QAccessibleTextCursorEvent event(this, static_cast<int>(std::min<std::size_t>(model_.Caret(), INT_MAX)));
+  if (QAccessible::isActive() && model_.Caret() != announcedCaret_) {
+    announcedCaret_ = model_.Caret();
+    QAccessibleTextCursorEvent event(this, static_cast<int>(std::min<std::size_t>(announcedCaret_, INT_MAX)));
     QAccessible::updateAccessibility(&event);
   }
   if (frameTimer_.isActive()) return;

@@ -105,6 +105,7 @@ class ResponseLine : public QWidget {
   QTimer frameTimer_;
   QElapsedTimer sincePaint_;
   bool dragging_ = false;
+  std::size_t announcedCaret_ = 0;  // last caret position told to accessibility clients
 };
 
 }  // namespace window
