@@ -1,24 +1,28 @@
-// What a receive costs the response line as its text grows: one append of a
-// typical chunk, the caret moved to the end as the controller does, and the
-// paint that shows it.
+// What a receive costs the response line as the bytes it shows grow: one
+// append of a typical chunk to the log, the line told, the caret moved to the
+// end as the controller does, and the paint that shows it. And what showing
+// the same bytes in the other view costs (a view switch).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFont>
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 
+#include "common/ByteLog.h"
 #include "window/ResponseLine.h"
 
 namespace {
 
 constexpr std::size_t kChunk = 4096;  // median chunk per read from the port
 
-std::string Printable(std::size_t length) {
-  std::string text(length, ' ');
-  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(' ' + (i * 7) % 95);
-  return text;
+std::string RandomBytes(std::size_t length) {
+  std::mt19937_64 generator(7);
+  std::string bytes(length, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
 }
 
 // A response line as the window shows it, on screen so that paints happen.
@@ -37,43 +41,50 @@ class ShownLine {
   window::ResponseLine line_;
 };
 
+// Arguments: bytes held, view (1 ASCII, 0 hex).
 void BM_AppendChunkAndPaint(benchmark::State& state) {
   const auto held = static_cast<std::size_t>(state.range(0));
-  const std::string start = Printable(held);
-  const std::string chunk = Printable(kChunk);
-  // Growth is cut back now and then (untimed) so the line stays near its size.
+  const bool ascii = state.range(1) != 0;
+  const std::string start = RandomBytes(held);
+  const std::string chunk = RandomBytes(kChunk);
+  // Growth is cut back now and then (untimed) so the log stays near its size.
   const std::size_t limit = held + std::max(held / 10, 16 * kChunk);
+  common::ByteLog log;
+  log.append(start);
   ShownLine line;
-  line->setText(start);
+  line->showBytes(log, ascii);
   for (auto _ : state) {
-    line->append(chunk);
+    log.append(chunk);
+    line->bytesChanged();
     line->setCursorPosition(line->length());
     line->repaint();
-    if (line->length() > limit) {
+    if (log.size() > limit) {
       state.PauseTiming();
-      line->setText(start);
+      log.clear();
+      log.append(start);
+      line->bytesChanged();
       state.ResumeTiming();
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChunk));
 }
 BENCHMARK(BM_AppendChunkAndPaint)
-    ->Arg(10 << 10)
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Arg(100 << 20)
+    ->ArgsProduct({{10 << 10, 1 << 20, 10 << 20, 100 << 20}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
-void BM_SetTextAndPaint(benchmark::State& state) {
-  const std::string text = Printable(static_cast<std::size_t>(state.range(0)));
+// A view switch: the same bytes shown in the other view, and painted.
+void BM_SwitchViewAndPaint(benchmark::State& state) {
+  common::ByteLog log;
+  log.append(RandomBytes(static_cast<std::size_t>(state.range(0))));
   ShownLine line;
+  bool ascii = true;
   for (auto _ : state) {
-    line->setText(text);
+    ascii = !ascii;
+    line->showBytes(log, ascii);
     line->repaint();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_SetTextAndPaint)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchViewAndPaint)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

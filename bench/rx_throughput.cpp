@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/rx/Held.h"
 #include "bench/rx/Measures.h"
 #include "bench/rx/Options.h"
 #include "bench/rx/Process.h"
@@ -25,8 +26,9 @@
 namespace {
 
 constexpr std::size_t kMB = 1 << 20;
-// The view switch is timed at this size, or at the stream's when smaller: a
-// longer one would leave more memory behind than the streams measured next use.
+// The whole line is compared with the whole rendering at this size, or at the
+// stream's when smaller (the comparison renders everything); at the stream's
+// full size it is compared at random positions.
 constexpr std::size_t kSwitchBytes = 10 * kMB;
 
 std::string RandomBytes(std::size_t count) {
@@ -43,20 +45,26 @@ struct Sent {
   std::string_view switchBytes;  // held when the view is switched
 };
 
+// Streams in one view, then measures what holding the bytes costs; after the
+// ASCII stream also what taking them out costs.
 rx::ViewRun StreamInView(rx::WiredTerminal& terminal, test_support::Pty& device, const Sent& sent, int view,
-                         std::size_t baseline) {
+                         std::size_t baseline, rx::TakeOutResult& takeOut) {
   terminal.ChooseView(view);
   rx::ViewRun result;
   result.stream = rx::StreamThrough(terminal, device, sent.bytes, baseline);
-  result.checksumMatches = rx::Checksum(terminal.state().strReceived) == sent.checksum;
-  result.showsRendering = rx::ShowsRendering(terminal.responseText(), sent.bytes, view == 0);
+  result.checksumMatches = rx::Checksum(terminal.state().strReceived.view()) == sent.checksum;
+  result.held = rx::MeasureHeld(terminal, sent.bytes, view, baseline);
+  if (view == 0) {
+    terminal.ChooseView(0);
+    takeOut = rx::MeasureTakeOut(terminal, sent.bytes);
+  }
   terminal.ClearResponse();
   return result;
 }
 
 rx::Run OneRun(rx::WiredTerminal& terminal, test_support::Pty& device, const Sent& sent, std::size_t baseline) {
   rx::Run run;
-  for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline);
+  for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline, run.takeOut);
   terminal.ChooseView(0);
   run.plainSeconds = rx::PlainReaderSeconds(sent.bytes);
   run.viewSwitch = rx::TimeViewSwitch(terminal, device, sent.switchBytes);

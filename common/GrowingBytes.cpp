@@ -6,7 +6,30 @@
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace common {
+namespace {
+
+#if defined(__linux__)
+// From this capacity on the bytes live in pages of their own, grown with
+// mremap, which moves a block by remapping its pages and never copies it.
+// realloc does the same only for blocks that malloc maps itself, and malloc
+// raises that threshold (up to 32 MB) each time a mapped block below it is
+// freed: after a copy of a few MB had been freed, growing from 16 to 32 MB
+// copied the whole buffer, a 15-18 ms stall measured on the receive path.
+constexpr std::size_t kMapped = std::size_t{1} << 20;
+
+std::size_t PageRounded(std::size_t n) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (n + page - 1) / page * page;
+}
+#endif
+
+}  // namespace
 
 GrowingBytes::GrowingBytes(GrowingBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
@@ -20,7 +43,7 @@ GrowingBytes& GrowingBytes::operator=(GrowingBytes&& other) noexcept {
   return *this;
 }
 
-GrowingBytes::~GrowingBytes() { std::free(data_); }
+GrowingBytes::~GrowingBytes() { clear(); }
 
 void GrowingBytes::append(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -30,18 +53,41 @@ void GrowingBytes::append(std::string_view bytes) {
 }
 
 void GrowingBytes::assign(std::string_view bytes) {
-  if (bytes.empty()) return clear();
-  size_ = 0;
-  if (bytes.size() != capacity_) reallocate(bytes.size());
+  clear();
   append(bytes);
 }
 
 void GrowingBytes::clear() {
-  std::free(std::exchange(data_, nullptr));
+#if defined(__linux__)
+  if (capacity_ >= kMapped) {
+    munmap(data_, capacity_);
+  } else {
+    std::free(data_);
+  }
+#else
+  std::free(data_);
+#endif
+  data_ = nullptr;
   size_ = capacity_ = 0;
 }
 
+// Only ever grows. Leaves everything as it was when memory runs out.
 void GrowingBytes::reallocate(std::size_t capacity) {
+#if defined(__linux__)
+  if (capacity >= kMapped) {
+    capacity = PageRounded(capacity);
+    void* moved = capacity_ >= kMapped ? mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                                       : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    if (capacity_ < kMapped) {
+      if (size_ > 0) std::memcpy(moved, data_, size_);
+      std::free(data_);
+    }
+    data_ = static_cast<char*>(moved);
+    capacity_ = capacity;
+    return;
+  }
+#endif
   void* moved = std::realloc(data_, capacity);
   if (moved == nullptr) throw std::bad_alloc();
   data_ = static_cast<char*>(moved);

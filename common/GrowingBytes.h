@@ -6,12 +6,12 @@
 
 namespace common {
 
-// A byte string that only grows by appending, for the two buffers that hold
-// everything received until cleared. It grows with realloc, which moves a
-// large block by remapping its pages instead of copying them: growing
-// std::string copies the whole text into fresh memory at every doubling,
-// which at 100 MB stalls the event loop for a few hundred milliseconds and
-// briefly holds both copies.
+// A byte string that only grows by appending, for the buffer that holds
+// everything received until cleared. A large block grows by remapping its
+// pages instead of copying them (see GrowingBytes.cpp): growing std::string
+// copies the whole text into fresh memory at every doubling, which at
+// 100 MB stalls the event loop for a few hundred milliseconds and briefly
+// holds both copies. Capacity not yet written to is not resident.
 class GrowingBytes {
  public:
   GrowingBytes() = default;
@@ -32,7 +32,7 @@ class GrowingBytes {
     append(bytes);
     return *this;
   }
-  // Replaces the content; the memory is sized to the new content.
+  // Replaces the content.
   void assign(std::string_view bytes);
   // Empties it and gives its memory back.
   void clear();

@@ -10,7 +10,7 @@ void TerminalController::receive() {
   if (event == serial::kEventReceive) {
     const std::string chunk = MSComm1_.Input();
     state_.strReceived += chunk;
-    frmMain_.AppendText(TextLine::Response, render(chunk));
+    frmMain_.ReceivedChanged();  // the line renders what of it comes into view
   } else if (event == serial::kEventLineLost) {
     // The port has closed under us. Refresh first, so that the window behind
     // the message already reads "Disconnected" with Send disabled.

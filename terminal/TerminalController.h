@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/GrowingBytes.h"
+#include "common/ByteLog.h"
 #include "serial/SerialPort.h"
 #include "window/MainWindow.h"
 #include "window/WindowEvent.h"
@@ -14,7 +14,7 @@ namespace terminal {
 // The terminal's own state between events.
 struct TerminalState {
   bool bAscii = true;       // true: ASCII view (escapes); false: hex view
-  common::GrowingBytes strReceived;  // every byte received since the response line was last cleared
+  common::ByteLog strReceived;  // every byte received since the response line was last cleared; the line shows it
   std::string strOutput;    // what Send writes: the output line as of its last commit
 };
 
@@ -22,7 +22,8 @@ struct TerminalState {
 // serial port. It refers to both and owns neither.
 //
 // Invariant between events: the response line shows strReceived rendered in
-// the current view, and the output line shows strOutput rendered in the
+// the current view (it reads the bytes here; the controller only tells it
+// when they change), and the output line shows strOutput rendered in the
 // current view unless the user has typed into it since the last commit.
 class TerminalController {
  public:

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -13,10 +14,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
+#include <vector>
 
 #include "window/MenuTree.h"
 #include "window/OutputLine.h"
 #include "window/ResponseLine.h"
+#include "window/SaveBytes.h"
 #include "window/TypedText.h"
 
 namespace window {
@@ -28,14 +32,13 @@ QString ToQString(std::string_view text) {
 
 // Positions are laid out in twips (1/1440 inch), scaled to the screen and to
 // the user's interface font so that captions fit wherever the window runs.
-struct Box {
-  int left, top, width, height;
-};
 constexpr int kClientWidth = 8205;
 constexpr int kControlsHeight = 900;  // the status bar is docked below
 constexpr int kStatusHeight = 255;
 constexpr int kPanelWidths[4] = {1200, 720, 1280, 700};
 constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
+// The application title, which the controller's boxes carry too.
+constexpr const char* kAppTitle = "Quillan";
 
 QFont LineFont() {
   QFont font(QStringLiteral("Times New Roman"), 9);
@@ -68,29 +71,43 @@ int QtMainWindow::px(int twips) const {
 
 void QtMainWindow::buildControls() {
   auto* client = new QWidget(this);
-  client->setFixedSize(px(kClientWidth), px(kControlsHeight));
-  const auto place = [&](QWidget* widget, Box box) {
-    widget->setParent(client);
-    widget->setGeometry(px(box.left), px(box.top), px(box.width), px(box.height));
-  };
-
-  auto* label2 = new QLabel(QStringLiteral("Output:"));
-  auto* label3 = new QLabel(QStringLiteral("Response:"));
-  txtTextOut_ = new OutputLine;
+  auto* label2 = new QLabel(QStringLiteral("Output:"), client);
+  auto* label3 = new QLabel(QStringLiteral("Response:"), client);
+  txtTextOut_ = new OutputLine(client);
   txtTextOut_->setFont(LineFont());
-  btnSend_ = new QPushButton(QStringLiteral("Send"));
-  btnClearOut_ = new QPushButton(QStringLiteral("Clear"));
-  txtResponse_ = new ResponseLine;
+  btnSend_ = new QPushButton(QStringLiteral("Send"), client);
+  btnClearOut_ = new QPushButton(QStringLiteral("Clear"), client);
+  txtResponse_ = new ResponseLine(client);
   txtResponse_->setFont(LineFont());
-  btnClearResp_ = new QPushButton(QStringLiteral("Clear"));
+  btnClearResp_ = new QPushButton(QStringLiteral("Clear"), client);
+  // The labels name the lines for screen readers.
+  label2->setBuddy(txtTextOut_);
+  label3->setBuddy(txtResponse_);
 
-  place(label2, {120, 120, 615, 255});
-  place(txtTextOut_, {960, 120, 5655, 285});
-  place(btnSend_, {6720, 120, 615, 285});
-  place(btnClearOut_, {7440, 120, 615, 285});
-  place(label3, {120, 480, 855, 255});
-  place(txtResponse_, {960, 480, 5655, 285});
-  place(btnClearResp_, {7440, 480, 615, 285});
+  // The twips are the least each control gets; a control whose text needs
+  // more (a larger font, another style) grows, and what stands right of it
+  // or below it moves along, keeping the twips' gaps.
+  const auto atLeast = [&](int twips, std::initializer_list<int> needed) { return std::max(px(twips), std::max(needed)); };
+  const int labelWidth = atLeast(855, {label2->sizeHint().width(), label3->sizeHint().width()});
+  const int lineLeft = std::max(px(960), px(120) + labelWidth + px(105));
+  const int lineWidth = px(5655);
+  const int sendLeft = lineLeft + lineWidth + px(105);
+  const int buttonWidth = atLeast(615, {btnSend_->sizeHint().width(), btnClearOut_->sizeHint().width()});
+  const int clearLeft = sendLeft + buttonWidth + px(105);
+  const int rowHeight = atLeast(285, {txtTextOut_->sizeHint().height(), txtResponse_->sizeHint().height(),
+                                      btnSend_->sizeHint().height()});
+  const int labelHeight = atLeast(255, {label2->sizeHint().height()});
+  const int top2 = std::max(px(480), px(120) + rowHeight + px(75));
+  const auto row = [&](int top, QLabel* label, QWidget* line, QPushButton* send, QPushButton* clear) {
+    label->setGeometry(px(120), top + (rowHeight - labelHeight) / 2, labelWidth, labelHeight);
+    line->setGeometry(lineLeft, top, lineWidth, rowHeight);
+    if (send != nullptr) send->setGeometry(sendLeft, top, buttonWidth, rowHeight);
+    clear->setGeometry(clearLeft, top, buttonWidth, rowHeight);
+  };
+  row(px(120), label2, txtTextOut_, btnSend_, btnClearOut_);
+  row(top2, label3, txtResponse_, nullptr, btnClearResp_);
+  client->setFixedSize(std::max(px(kClientWidth), clearLeft + buttonWidth + px(150)),
+                       std::max(px(kControlsHeight), top2 + rowHeight + px(135)));
 
   // The output line comes first, so it has the focus when the window shows.
   setTabOrder(txtTextOut_, btnSend_);
@@ -105,6 +122,7 @@ void QtMainWindow::buildControls() {
   connect(btnSend_, &QPushButton::clicked, this, [this] { deliver({Kind::SendClick, 1}); });
   connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 1}); });
   connect(btnClearResp_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 2}); });
+  connect(txtResponse_, &ResponseLine::saveRequested, this, &QtMainWindow::saveReceived);
   setCentralWidget(client);
 }
 
@@ -139,14 +157,26 @@ void QtMainWindow::addGroup(QMenu* menu, MenuGroup group) {
 void QtMainWindow::buildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
-  bar->setFixedHeight(px(kStatusHeight));
   const char* designTexts[4] = {"Connected", "com1", "9600 8N1", "ASCII"};
+  // The widest text each panel shows, so that none is ever cut off.
+  const std::vector<const char*> widest[4] = {
+      {"Connected", "Disconnected"},
+      {"COM1", "COM2", "COM3", "COM4"},
+      {"256000,E,8,1.5", "256000,M,8,1.5", "256000,N,8,1.5", "256000,O,8,1.5", "256000,S,8,1.5"},
+      {"ASCII", "HEX"}};
   for (int i = 0; i < 4; ++i) {
-    panels_[i] = new QLabel(QString::fromLatin1(designTexts[i]));
-    panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panels_[i]->setFixedWidth(px(kPanelWidths[i]));
-    bar->addWidget(panels_[i]);
+    QLabel* panel = panels_[i] = new QLabel(QString::fromLatin1(designTexts[i]));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    int width = px(kPanelWidths[i]);
+    for (const char* text : widest[i]) {
+      panel->setText(QString::fromLatin1(text));
+      width = std::max(width, panel->sizeHint().width());
+    }
+    panel->setText(QString::fromLatin1(designTexts[i]));
+    panel->setFixedWidth(width);
+    bar->addWidget(panel);
   }
+  bar->setFixedHeight(std::max(px(kStatusHeight), bar->sizeHint().height()));
 }
 
 void QtMainWindow::setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
@@ -187,28 +217,35 @@ QString QtMainWindow::statusPanel(int panel) const {
   return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
 }
 
-std::string QtMainWindow::Text(TextLine line) const {
-  return line == TextLine::Output ? BytesOfText(txtTextOut_->text()) : std::string(txtResponse_->text());
+std::u32string QtMainWindow::OutputText() const {
+  const QList<uint> codes = txtTextOut_->text().toUcs4();
+  return std::u32string(codes.begin(), codes.end());
+}
+
+void QtMainWindow::SetOutputText(std::string_view text) { txtTextOut_->setText(TextOfBytes(text)); }
+
+void QtMainWindow::ShowReceived(const common::ByteLog& bytes, bool ascii) {
+  received_ = &bytes;
+  txtResponse_->showBytes(bytes, ascii);
+}
+
+void QtMainWindow::ReceivedChanged() { txtResponse_->bytesChanged(); }
+
+// The window's own command: the controller is not involved, as nothing of the
+// terminal's state changes. Bytes keep arriving while the dialog is open; what
+// is saved is the log as of the moment the user confirms.
+void QtMainWindow::saveReceived() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Received Bytes"));
+  if (path.isEmpty()) return;
+  const std::string_view bytes = received_ != nullptr ? received_->view() : std::string_view();
+  const QString reason = SaveBytes(path, bytes);
+  if (reason.isEmpty()) return;
+  const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(path, reason);
+  ShowMessage(text.toStdString(), MessageIcon::None, kAppTitle);
 }
 
 std::size_t QtMainWindow::TextLength(TextLine line) const {
-  return line == TextLine::Output ? static_cast<std::size_t>(txtTextOut_->text().size()) : txtResponse_->length();
-}
-
-void QtMainWindow::SetText(TextLine line, std::string_view text) {
-  if (line == TextLine::Output) {
-    txtTextOut_->setText(TextOfBytes(text));
-  } else {
-    txtResponse_->setText(text);
-  }
-}
-
-void QtMainWindow::AppendText(TextLine line, std::string_view text) {
-  if (line == TextLine::Output) {
-    txtTextOut_->setText(txtTextOut_->text() + TextOfBytes(text));
-  } else {
-    txtResponse_->append(text);
-  }
+  return line == TextLine::Output ? OutputText().size() : txtResponse_->length();
 }
 
 void QtMainWindow::SetSelStart(TextLine line, std::size_t start) {

@@ -1,6 +1,8 @@
 #include "window/ResponseLine.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -10,8 +12,11 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
+
+#include "window/ResponseLineAccessible.h"
 
 namespace window {
 namespace {
@@ -21,6 +26,10 @@ constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
 // One screen frame: however many changes arrive within it, it paints once.
 constexpr qint64 kFrameMs = 16;
+// Text added at once up to this length is announced to accessibility clients
+// with the text; a longer burst only moves their caret, as a screen reader
+// would not read it out anyway.
+constexpr std::size_t kAccessibleInsertLimit = 4096;
 
 using Step = ResponseLineModel::Step;
 
@@ -76,25 +85,30 @@ ResponseLine::ResponseLine(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Base);
   setAttribute(Qt::WA_MacShowFocusRect);
   setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+  InstallResponseLineAccessibility();
   frameTimer_.setSingleShot(true);
   connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
   fontChanged();
 }
 
-void ResponseLine::setText(std::string_view text) {
-  model_.SetText(text);
+void ResponseLine::showBytes(const common::ByteLog& bytes, bool ascii) {
+  model_.Show(bytes, ascii);
   changed();
 }
 
-void ResponseLine::append(std::string_view text) {
-  model_.Append(text);
+void ResponseLine::bytesChanged() {
+  const std::size_t before = model_.Length();
+  model_.Changed();
+  if (QAccessible::isActive() && model_.Length() > before && model_.Length() - before <= kAccessibleInsertLimit) {
+    const std::string added = model_.Text().Render(before, model_.Length());
+    QAccessibleTextInsertEvent event(this, static_cast<int>(std::min<std::size_t>(before, INT_MAX)),
+                                     QString::fromLatin1(added.data(), static_cast<qsizetype>(added.size())));
+    QAccessible::updateAccessibility(&event);
+  }
   changed();
 }
 
-void ResponseLine::clear() {
-  model_.Clear();
-  changed();
-}
+std::string ResponseLine::text() const { return model_.Text().Render(0, model_.Length()); }
 
 void ResponseLine::setCursorPosition(std::size_t pos) {
   model_.SetCaret(pos);
@@ -106,7 +120,7 @@ void ResponseLine::setSelection(std::size_t start, std::size_t length) {
   changed();
 }
 
-std::string ResponseLine::selectedText() const { return std::string(model_.SelectedText()); }
+std::string ResponseLine::selectedText() const { return model_.SelectedText(); }
 
 void ResponseLine::selectAll() {
   model_.SelectAll();
@@ -115,11 +129,24 @@ void ResponseLine::selectAll() {
 
 void ResponseLine::copy() const { copyTo(QClipboard::Clipboard); }
 
+void ResponseLine::copyAll() const { put(0, model_.Length(), QClipboard::Clipboard); }
+
 void ResponseLine::copyTo(QClipboard::Mode mode) const {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!hasSelectedText() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return;
-  const std::string_view selected = model_.SelectedText();
-  clipboard->setText(QString::fromLatin1(selected.data(), static_cast<qsizetype>(selected.size())), mode);
+  put(model_.SelectionStart(), model_.SelectionEnd(), mode);
+}
+
+// The text goes on the clipboard as the bytes of "text/plain" (it is ASCII):
+// a QString would hold it twice over in UTF-16, 580 MB for a copy of 100 MB
+// of random bytes in the ASCII view. Rendered once, straight into the buffer
+// the clipboard keeps.
+void ResponseLine::put(std::size_t from, std::size_t to, QClipboard::Mode mode) const {
+  QByteArray text(static_cast<qsizetype>(to - from), Qt::Uninitialized);
+  model_.Text().Write(from, to, text.data());
+  auto* mime = new QMimeData;
+  mime->setData(QStringLiteral("text/plain"), text);
+  QGuiApplication::clipboard()->setMimeData(mime, mode);
 }
 
 QRect ResponseLine::cursorRect() const {
@@ -127,12 +154,24 @@ QRect ResponseLine::cursorRect() const {
   return QRect(line.left() + model_.X(model_.Caret()), line.top(), 1, line.height());
 }
 
+QRect ResponseLine::characterRect(std::size_t pos) const {
+  if (pos >= model_.Length()) return {};
+  const int left = model_.X(pos);
+  const int right = model_.X(pos + 1);
+  if (left < 0 || right > model_.ViewWidth() + 1) return {};
+  const QRect line = lineRect();
+  return QRect(line.left() + left, line.top(), right - left, line.height());
+}
+
 QMenu* ResponseLine::createContextMenu() {
   auto* menu = new QMenu(this);
   menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, [this] { copy(); })
       ->setEnabled(hasSelectedText());
+  menu->addAction(QStringLiteral("Copy All &Received"), this, [this] { copyAll(); })->setEnabled(length() > 0);
   menu->addAction(MenuText("Select &All", QKeySequence::SelectAll), this, [this] { selectAll(); })
       ->setEnabled(length() > 0);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("&Save Received Bytes..."), this, [this] { emit saveRequested(); });
   return menu;
 }
 
@@ -188,7 +227,6 @@ void ResponseLine::paintEvent(QPaintEvent*) {
 
 void ResponseLine::paintText(QPainter& painter) const {
   const QRect line = lineRect();
-  const std::string_view text = model_.Text();
   const std::size_t first = model_.View().first;
   const std::size_t end = model_.VisibleEnd();
   // Like a line edit, the selection shows only while the line has the focus.
@@ -202,13 +240,18 @@ void ResponseLine::paintText(QPainter& painter) const {
     painter.fillRect(selection, palette().brush(QPalette::Highlight));
   }
   const int baseline = line.top() + fontMetrics().ascent();
-  const auto draw = [&](std::size_t from, std::size_t to, QPalette::ColorRole role) {
+  const int startX = xOf(selectionStart);
+  const int endX = xOf(selectionEnd);
+  const int firstX = xOf(first);
+  // Last: each call may replace the slice a previous one returned.
+  const std::string_view text = model_.Chars(first, end);
+  const auto draw = [&](std::size_t from, std::size_t to, int x, QPalette::ColorRole role) {
     painter.setPen(palette().color(role));
-    DrawChars(painter, glyphs_, text.substr(from, to - from), QPointF(xOf(from), baseline));
+    DrawChars(painter, glyphs_, text.substr(from - first, to - from), QPointF(x, baseline));
   };
-  draw(first, selectionStart, QPalette::Text);
-  draw(selectionStart, selectionEnd, QPalette::HighlightedText);
-  draw(selectionEnd, end, QPalette::Text);
+  draw(first, selectionStart, firstX, QPalette::Text);
+  draw(selectionStart, selectionEnd, startX, QPalette::HighlightedText);
+  draw(selectionEnd, end, endX, QPalette::Text);
   if (hasFocus()) painter.fillRect(cursorRect(), palette().brush(QPalette::Text));
 }
 
@@ -254,7 +297,8 @@ void ResponseLine::mouseDoubleClickEvent(QMouseEvent* event) {
 void ResponseLine::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+  menu->popup(byKey ? mapToGlobal(cursorRect().center()) : event->globalPos());
 }
 
 void ResponseLine::initFrameOption(QStyleOptionFrame* option) const {
@@ -297,6 +341,11 @@ void ResponseLine::layoutChanged() {
 }
 
 void ResponseLine::changed() {
+  if (QAccessible::isActive() && model_.Caret() != announcedCaret_) {
+    announcedCaret_ = model_.Caret();
+    QAccessibleTextCursorEvent event(this, static_cast<int>(std::min<std::size_t>(announcedCaret_, INT_MAX)));
+    QAccessible::updateAccessibility(&event);
+  }
   if (frameTimer_.isActive()) return;
   const qint64 sincePaint = sincePaint_.isValid() ? sincePaint_.elapsed() : kFrameMs;
   if (sincePaint >= kFrameMs) {

@@ -5,21 +5,15 @@
 namespace window {
 namespace {
 
+// Characters rendered per step when a word step walks a long word.
+constexpr std::size_t kWordSlice = 4096;
+
 bool IsWordChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+bool IsOtherChar(char c) { return !IsWordChar(c); }
 
-std::size_t NextWordStart(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && IsWordChar(text[pos])) ++pos;
-  while (pos < text.size() && !IsWordChar(text[pos])) ++pos;
-  return pos;
-}
-
-std::size_t PreviousWordStart(std::string_view text, std::size_t pos) {
-  while (pos > 0 && !IsWordChar(text[pos - 1])) --pos;
-  while (pos > 0 && IsWordChar(text[pos - 1])) --pos;
-  return pos;
-}
+std::size_t Before(std::size_t pos, std::size_t n) { return pos - std::min(pos, n); }
 
 }  // namespace
 
@@ -29,24 +23,26 @@ CharWidths ResponseLineModel::UnitWidths() {
   return widths;
 }
 
-void ResponseLineModel::SetText(std::string_view text) {
-  text_.assign(text);
-  caret_ = anchor_ = text_.size();
+void ResponseLineModel::Show(const common::ByteLog& bytes, bool ascii) {
+  text_ = ReceivedText(bytes, ascii);
+  length_ = text_.Length();
+  caret_ = anchor_ = length_;
   view_ = {};
+  DropSlice();
   ScrollToCaret();
 }
 
-void ResponseLineModel::Append(std::string_view text) {
-  const bool follow = !HasSelection() && caret_ == text_.size();
-  text_.append(text);
-  if (follow) caret_ = anchor_ = text_.size();
-  ScrollToCaret();
-}
-
-void ResponseLineModel::Clear() {
-  text_.clear();
-  caret_ = anchor_ = 0;
-  view_ = {};
+void ResponseLineModel::Changed() {
+  const std::size_t length = text_.Length();
+  if (length < length_) {  // cleared
+    caret_ = std::min(caret_, length);
+    anchor_ = std::min(anchor_, length);
+    view_ = {};
+    DropSlice();
+  } else if (!HasSelection() && caret_ == length_) {
+    caret_ = anchor_ = length;
+  }
+  length_ = length;
   ScrollToCaret();
 }
 
@@ -54,30 +50,48 @@ std::size_t ResponseLineModel::SelectionStart() const { return std::min(caret_, 
 
 std::size_t ResponseLineModel::SelectionEnd() const { return std::max(caret_, anchor_); }
 
-std::string_view ResponseLineModel::SelectedText() const {
-  return text_.view().substr(SelectionStart(), SelectionEnd() - SelectionStart());
-}
+std::string ResponseLineModel::SelectedText() const { return text_.Render(SelectionStart(), SelectionEnd()); }
 
 void ResponseLineModel::SetCaret(std::size_t pos, bool extend) {
-  caret_ = std::min(pos, text_.size());
+  caret_ = std::min(pos, length_);
   if (!extend) anchor_ = caret_;
   ScrollToCaret();
 }
 
 void ResponseLineModel::Select(std::size_t start, std::size_t length) {
-  anchor_ = std::min(start, text_.size());
-  caret_ = anchor_ + std::min(length, text_.size() - anchor_);
+  anchor_ = std::min(start, length_);
+  caret_ = anchor_ + std::min(length, length_ - anchor_);
   ScrollToCaret();
 }
 
-void ResponseLineModel::SelectAll() { Select(0, text_.size()); }
+void ResponseLineModel::SelectAll() { Select(0, length_); }
+
+template <typename IsWord>
+std::size_t ResponseLineModel::SkipForward(std::size_t pos, IsWord isWord) const {
+  while (pos < length_) {
+    const std::string chars = text_.Render(pos, pos + kWordSlice);
+    const auto stop = std::find_if_not(chars.begin(), chars.end(), isWord);
+    pos += static_cast<std::size_t>(stop - chars.begin());
+    if (stop != chars.end()) break;
+  }
+  return pos;
+}
+
+template <typename IsWord>
+std::size_t ResponseLineModel::SkipBackward(std::size_t pos, IsWord isWord) const {
+  while (pos > 0) {
+    const std::string chars = text_.Render(Before(pos, kWordSlice), pos);
+    const auto stop = std::find_if_not(chars.rbegin(), chars.rend(), isWord);
+    pos -= static_cast<std::size_t>(stop - chars.rbegin());
+    if (stop != chars.rend()) break;
+  }
+  return pos;
+}
 
 void ResponseLineModel::SelectWordAt(std::size_t pos) {
-  std::size_t start = std::min(pos, text_.size());
-  std::size_t end = start;
-  while (start > 0 && IsWordChar(text_[start - 1])) --start;
-  while (end < text_.size() && IsWordChar(text_[end])) ++end;
-  if (start == end && end < text_.size()) ++end;
+  const std::size_t start = SkipBackward(std::min(pos, length_), IsWordChar);
+  std::size_t end = SkipForward(std::min(pos, length_), IsWordChar);
+  if (start == end && end < length_) ++end;
   Select(start, end - start);
 }
 
@@ -85,22 +99,23 @@ void ResponseLineModel::Move(Step step, bool extend) {
   const bool collapse = !extend && HasSelection();
   switch (step) {
     case Step::PreviousChar:
-      return SetCaret(collapse ? SelectionStart() : caret_ - std::min<std::size_t>(caret_, 1), extend);
+      return SetCaret(collapse ? SelectionStart() : Before(caret_, 1), extend);
     case Step::NextChar:
       return SetCaret(collapse ? SelectionEnd() : caret_ + 1, extend);
     case Step::PreviousWord:
-      return SetCaret(PreviousWordStart(text_.view(), caret_), extend);
+      return SetCaret(SkipBackward(SkipBackward(caret_, IsOtherChar), IsWordChar), extend);
     case Step::NextWord:
-      return SetCaret(NextWordStart(text_.view(), caret_), extend);
+      return SetCaret(SkipForward(SkipForward(caret_, IsWordChar), IsOtherChar), extend);
     case Step::Start:
       return SetCaret(0, extend);
     case Step::End:
-      return SetCaret(text_.size(), extend);
+      return SetCaret(length_, extend);
   }
 }
 
 void ResponseLineModel::SetWidths(const CharWidths& widths) {
   std::ranges::transform(widths, widths_.begin(), [](int w) { return std::max(w, 1); });
+  widest_ = *std::ranges::max_element(widths_);
   ScrollToCaret();
 }
 
@@ -109,12 +124,69 @@ void ResponseLineModel::SetViewWidth(int width) {
   ScrollToCaret();
 }
 
-int ResponseLineModel::X(std::size_t pos) const { return BoundaryX(text_.view(), widths_, viewWidth_, view_, pos); }
+// A walk starts at most one widest character left of the view's edge and
+// stops once it has passed the width, so this many characters always take it
+// past the edge.
+std::size_t ResponseLineModel::Margin() const { return static_cast<std::size_t>(viewWidth_ + widest_) + 2; }
 
-std::size_t ResponseLineModel::PositionAt(int x) const { return window::PositionAt(text_.view(), widths_, view_, x); }
+void ResponseLineModel::DropSlice() {
+  slice_.clear();
+  sliceStart_ = 0;
+}
 
-std::size_t ResponseLineModel::VisibleEnd() const { return window::VisibleEnd(text_.view(), widths_, viewWidth_, view_); }
+std::string_view ResponseLineModel::Chars(std::size_t from, std::size_t to) const {
+  to = std::min(to, length_);
+  from = std::min(from, to);
+  if (from < sliceStart_ || to > sliceStart_ + slice_.size()) {
+    // Room either side, so that small moves and the next receive reuse it.
+    sliceStart_ = Before(from, Margin());
+    slice_ = text_.Render(sliceStart_, to + Margin());
+  }
+  return std::string_view(slice_).substr(from - sliceStart_, to - from);
+}
 
-void ResponseLineModel::ScrollToCaret() { view_ = window::ScrollToCaret(text_.view(), widths_, viewWidth_, caret_, view_); }
+// LineView's ScrollToCaret on a slice that holds every character its walks
+// reach: from a margin before the caret (walking back to find the view that
+// ends at it) to a margin past the caret or the view's first character
+// (walking forward to see where the view ends). A caret far from the view
+// gives the same result as one from a view next to it, which keeps the slice
+// short however far the caret jumps.
+void ResponseLineModel::ScrollToCaret() {
+  const std::size_t margin = Margin();
+  if (length_ <= margin) {
+    view_ = window::ScrollToCaret(Chars(0, length_), widths_, viewWidth_, caret_, view_);
+    return;
+  }
+  LineView current{std::min(view_.first, length_), std::min(view_.x, 0)};
+  if (caret_ < current.first) {
+    current = {caret_ + 1, 0};
+  } else if (caret_ - current.first > margin) {
+    current = {caret_ - margin, 0};
+  }
+  const std::size_t from = Before(std::min(current.first, caret_), margin);
+  const std::size_t to = std::max(current.first, caret_) + margin + 1;
+  const std::string_view chars = Chars(from, to);
+  const LineView local =
+      window::ScrollToCaret(chars, widths_, viewWidth_, caret_ - from, {current.first - from, current.x});
+  view_ = {local.first + from, local.x};
+}
+
+int ResponseLineModel::X(std::size_t pos) const {
+  if (pos < view_.first) return -1;
+  const std::size_t to = std::min({pos, length_, view_.first + Margin()});
+  return BoundaryX(Chars(view_.first, to), widths_, viewWidth_, {0, view_.x}, to - view_.first);
+}
+
+std::size_t ResponseLineModel::PositionAt(int x) const {
+  x = std::clamp(x, -viewWidth_, 2 * viewWidth_);
+  const std::size_t from = Before(view_.first, Margin());
+  const std::string_view chars = Chars(from, view_.first + 2 * Margin());
+  return from + window::PositionAt(chars, widths_, {view_.first - from, view_.x}, x);
+}
+
+std::size_t ResponseLineModel::VisibleEnd() const {
+  const std::string_view chars = Chars(view_.first, view_.first + Margin());
+  return view_.first + window::VisibleEnd(chars, widths_, viewWidth_, {0, view_.x});
+}
 
 }  // namespace window

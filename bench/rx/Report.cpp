@@ -95,28 +95,52 @@ void PrintSpeeds(Table& table, const Workload& workload, const std::vector<Run>&
   const auto plain = [&](const Run& r, int) { return n / kMB / r.plainSeconds; };
   const auto ratio = [&](const Run& r, int v) { return intake(r, v) / plain(r, v); };
   const auto stall = [](const Run& r, int v) { return r.views[v].stream.longestGapMs; };
-  const auto memory = [&](const Run& r, int v) { return static_cast<double>(r.views[v].stream.peakBytes) / n; };
-  const auto floor = [&](int v) { return (n + static_cast<double>(workload.renderedLength[v])) / n; };
-  const auto switchMs = [](const Run& r, int v) {
-    return 1000 * (v == 0 ? r.viewSwitch.toAsciiSeconds : r.viewSwitch.toHexSeconds);
+  const auto peak = [&](const Run& r, int v) { return static_cast<double>(r.views[v].stream.peakBytes) / n; };
+  const auto held = [&](const Run& r, int v) { return static_cast<double>(r.views[v].held.residentAfterStream) / n; };
+  const auto switched = [&](const Run& r, int v) {
+    return static_cast<double>(r.views[v].held.residentAfterSwitch) / n;
   };
-  const Target halfOfPlain = [](double x) { return x >= 0.5; };
-  const Target shortStall = [](double ms) { return ms < 50; };
-  const Target fiveBytes = [](double perByte) { return perByte <= 5; };
+  const auto switchCpu = [](const Run& r, int v) { return r.views[v].held.switchCpuSeconds; };
+  const auto switchWall = [](const Run& r, int v) { return 1000 * r.views[v].held.switchSeconds; };
+  const Target fourFifths = [](double x) { return x >= 0.8; };
+  const Target oneFrame = [](double ms) { return ms <= 16; };
+  const Target aboutOneByte = [](double perByte) { return perByte <= 1.2; };
+  const Target cheapSwitch = [](double seconds) { return seconds <= 0.02; };
+  const std::string size = Fixed(n / kMB, 0) + " MB";
 
   table.heading("measure (median of runs)");
   table.values("intake (MB/s)", MedianOf(runs, intake), 1);
   table.values("  first run", FirstOf(runs, intake), 1);
   table.values("plain reader, same run (MB/s)", MedianOf(runs, plain), 1);
-  table.values("intake / plain reader", MedianOf(runs, ratio), 2, ">= 0.5", halfOfPlain);
-  table.values("  first run", FirstOf(runs, ratio), 2, ">= 0.5", halfOfPlain);
-  table.values("longest event-loop stall (ms)", MedianOf(runs, stall), 1, "< 50", shortStall);
-  table.values("  worst run", WorstOf(runs, stall), 1, "< 50", shortStall);
-  table.values("peak memory per received byte (B)", MedianOf(runs, memory), 2, "<= 5", fiveBytes);
-  table.values("  worst run", WorstOf(runs, memory), 2, "<= 5", fiveBytes);
-  table.values("  floor: strReceived + rendering", {floor(0), floor(1)}, 2);
-  table.values("switch into this view at " + Fixed(static_cast<double>(workload.switchBytes) / kMB, 1) + " MB (ms)",
-               MedianOf(runs, switchMs), 1, "< 500", [](double ms) { return ms < 500; });
+  table.values("intake / plain reader", MedianOf(runs, ratio), 2, ">= 0.8", fourFifths);
+  table.values("  first run", FirstOf(runs, ratio), 2, ">= 0.8", fourFifths);
+  table.values("longest event-loop stall (ms)", MedianOf(runs, stall), 1, "<= 16", oneFrame);
+  table.values("  worst run", WorstOf(runs, stall), 1, "<= 16", oneFrame);
+  table.values("memory growth per byte, after the stream (B)", MedianOf(runs, held), 2, "<= 1.2", aboutOneByte);
+  table.values("  after a switch to the other view (B)", MedianOf(runs, switched), 2, "<= 1.2", aboutOneByte);
+  table.values("  peak during the stream (B)", MedianOf(runs, peak), 2);
+  table.values("switch from this view at " + size + ", CPU (s)", MedianOf(runs, switchCpu), 4, "<= 0.02", cheapSwitch);
+  table.values("  wall, until painted (ms)", MedianOf(runs, switchWall), 1);
+}
+
+// Taking the bytes out, measured in the ASCII view only (the longer text).
+void PrintTakeOut(std::ostream& out, const Workload& workload, const std::vector<Run>& runs) {
+  const auto median = [&](const std::function<double(const TakeOut&)>& of, TakeOut TakeOutResult::*which) {
+    std::vector<double> values;
+    for (const Run& run : runs) values.push_back(of(run.takeOut.*which));
+    return Median(values);
+  };
+  const auto row = [&](const char* label, TakeOut TakeOutResult::*which) {
+    const double seconds = median([](const TakeOut& t) { return t.seconds; }, which);
+    const double peak = median([](const TakeOut& t) { return static_cast<double>(t.peakBytes); }, which);
+    out << label << std::string(42 - std::string(label).size(), ' ') << Fixed(seconds, 3) << " s, peak "
+        << Fixed(peak / kMB, 0) << " MB above before\n";
+  };
+  out << "\ntaking out " << Fixed(static_cast<double>(workload.bytes) / kMB, 0) << " MB held, ASCII view ("
+      << Fixed(static_cast<double>(workload.renderedLength[0]) / kMB, 0) << " MB of text), median\n";
+  row("Ctrl+A, Ctrl+C", &TakeOutResult::selectAllCopy);
+  row("Copy All Received", &TakeOutResult::copyAll);
+  row("Save Received Bytes (without the dialog)", &TakeOutResult::save);
 }
 
 bool EveryRun(const std::vector<Run>& runs, const std::function<bool(const Run&)>& holds) {
@@ -137,8 +161,14 @@ void PrintIntegrity(Table& table, const Workload& workload, const std::vector<Ru
     table.row(label, YesNo(ascii), YesNo(hex), "yes", ascii && hex ? "ok" : "FAIL");
   };
   both("checksum of strReceived = sent (all runs)", [](const Run& r, int v) { return r.views[v].checksumMatches; });
-  both("response line = rendering (all runs)", [](const Run& r, int v) { return r.views[v].showsRendering; });
-  both("... and after each view switch", [](const Run& r, int) { return r.viewSwitch.rendersRight; });
+  both("line = rendering at 200 random places, both views", [](const Run& r, int v) {
+    return r.views[v].held.samplesMatch;
+  });
+  both("whole line = whole rendering at " + Fixed(static_cast<double>(workload.switchBytes) / kMB, 0) + " MB",
+       [](const Run& r, int) { return r.viewSwitch.rendersRight; });
+  both("copies = rendering, saved file = bytes", [](const Run& r, int) {
+    return r.takeOut.copiesMatch && r.takeOut.fileMatches;
+  });
 }
 
 void PrintBreakdown(Table& table, const std::vector<Run>& runs) {
@@ -175,10 +205,10 @@ void PrintBreakdown(Table& table, const std::vector<Run>& runs) {
 bool AllArrived(const Workload& workload, const std::vector<Run>& runs) {
   return EveryRun(runs, [&](const Run& run) {
     const auto intact = [&](const ViewRun& v) {
-      return v.stream.held == workload.bytes && v.checksumMatches && v.showsRendering;
+      return v.stream.held == workload.bytes && v.checksumMatches && v.held.samplesMatch;
     };
     return intact(run.views[0]) && intact(run.views[1]) && run.viewSwitch.held == workload.switchBytes &&
-           run.viewSwitch.rendersRight;
+           run.viewSwitch.rendersRight && run.takeOut.copiesMatch && run.takeOut.fileMatches;
   });
 }
 
@@ -189,6 +219,7 @@ void PrintReport(std::ostream& out, const Workload& workload, const std::vector<
   Table table(out);
   PrintSpeeds(table, workload, runs);
   PrintIntegrity(table, workload, runs);
+  PrintTakeOut(out, workload, runs);
   out << "(first run: the process's first stream; Clear gives the buffers' memory back, so every stream\n"
          " fills fresh memory)\n";
   PrintBreakdown(table, runs);

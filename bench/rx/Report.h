@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "bench/rx/Held.h"
 #include "bench/rx/Measures.h"
 
 namespace rx {
@@ -12,21 +13,22 @@ namespace rx {
 struct ViewRun {
   StreamResult stream;
   bool checksumMatches = false;  // strReceived against what was sent
-  bool showsRendering = false;   // the response line against the rendering of it
+  HeldResult held;
 };
 
 // One repetition of every measurement.
 struct Run {
   ViewRun views[2];  // the ASCII view, then the hex view
   double plainSeconds = 0;
-  SwitchResult viewSwitch;
+  SwitchResult viewSwitch;  // a shorter stream, its whole text compared after each switch
+  TakeOutResult takeOut;    // after the ASCII stream
 };
 
 // What every run streamed.
 struct Workload {
   std::size_t bytes = 0;              // per stream
   std::size_t renderedLength[2] = {};  // of those bytes, ASCII and hex
-  std::size_t switchBytes = 0;        // held when the view is switched
+  std::size_t switchBytes = 0;        // of the stream whose whole text is compared
 };
 
 // Every byte of every run arrived, in order, and was shown as its rendering.

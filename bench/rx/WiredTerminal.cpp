@@ -32,7 +32,7 @@ void WiredTerminal::ShowNow() {
   frmMain_.responseLine()->repaint();
 }
 
-std::string_view WiredTerminal::responseText() const { return frmMain_.responseLine()->text(); }
+std::string WiredTerminal::responseText() const { return frmMain_.responseLine()->text(); }
 
 std::string WiredTerminal::messages() const {
   std::string all;

@@ -7,6 +7,8 @@
 #include "app/Corvane.h"
 #include "bench/rx/PaintClock.h"
 #include "tests/support/ModalWatcher.h"
+#include "window/QtMainWindow.h"
+#include "window/ResponseLine.h"
 
 namespace rx {
 
@@ -32,10 +34,12 @@ class WiredTerminal {
   void SetAfterComm(std::function<void()> afterComm) { afterComm_ = std::move(afterComm); }
 
   const terminal::TerminalState& state() const { return corvane_.state(); }
-  std::string_view responseText() const;
+  // The response line's whole text, rendered now.
+  std::string responseText() const;
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
 
+  window::ResponseLine& responseLine() { return *frmMain_.responseLine(); }
   PaintClock& paintClock() { return paintClock_; }
   // Time spent inside the controller's OnComm handler.
   double handlerSeconds() const { return handlerSeconds_; }

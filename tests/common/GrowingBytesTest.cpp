@@ -20,6 +20,20 @@ TEST(GrowingBytes, AppendsKeepEveryByteInOrderAcrossGrowth) {
   EXPECT_TRUE(bytes == expected);
 }
 
+TEST(GrowingBytes, KeepsEveryByteWhileGrowingPastTheSizeWhereItMapsItsOwnPages) {
+  GrowingBytes bytes;
+  std::string expected;
+  for (int i = 0; expected.size() < (std::size_t{9} << 20); ++i) {
+    const std::string piece(static_cast<std::size_t>(4093 + i % 11), static_cast<char>(i * 31));
+    bytes.append(piece);
+    expected += piece;
+  }
+  EXPECT_TRUE(bytes == expected);
+  bytes.clear();
+  bytes.append("small again");
+  EXPECT_EQ(bytes, "small again");
+}
+
 TEST(GrowingBytes, AssignReplacesAndClearEmpties) {
   GrowingBytes bytes;
   bytes.append(std::string(1000, 'a'));

@@ -18,40 +18,41 @@ class BytesTest : public ControllerTest {
 TEST_F(BytesTest, ReceivedBytesAreKeptAndShownInTheCurrentView) {
   arrive("\x48\x69\x0D\x0A");
   EXPECT_EQ(state().strReceived, "Hi\r\n");
-  EXPECT_EQ(window.response.text, "Hi\\r\\n");
-  EXPECT_EQ(window.response.selStart, window.response.text.size());
+  EXPECT_EQ(window.response.text(), "Hi\\r\\n");
+  EXPECT_EQ(window.response.selStart, window.response.text().size());
 
   view(1);
   arrive("\x48\x69\x0D\x0A");
   EXPECT_EQ(state().strReceived, "Hi\r\nHi\r\n");
-  EXPECT_EQ(window.response.text, " 48 69 0D 0A 48 69 0D 0A");
+  EXPECT_EQ(window.response.text(), " 48 69 0D 0A 48 69 0D 0A");
 }
 
 TEST_F(BytesTest, AChunkIsAppendedInOneUpdate) {
+  window.receivedChanges = 0;  // startup's clear told the window too
   arrive(std::string(10000, 'x'));
-  EXPECT_EQ(window.appends, 1);
-  EXPECT_EQ(window.response.text.size(), 10000u);
+  EXPECT_EQ(window.receivedChanges, 1);
+  EXPECT_EQ(window.response.text().size(), 10000u);
 }
 
 TEST_F(BytesTest, OtherEventsOnlyMoveTheCaretToTheEnd) {
   arrive("\\\x00\xFF"s);
-  EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
+  EXPECT_EQ(window.response.text(), "\\\\\\x00\\xFF");
   window.response.selStart = 0;
   port.input = "ignored";
   port.raise(3);
   EXPECT_EQ(state().strReceived, "\\\x00\xFF"s);
-  EXPECT_EQ(window.response.text, "\\\\\\x00\\xFF");
-  EXPECT_EQ(window.response.selStart, window.response.text.size());
+  EXPECT_EQ(window.response.text(), "\\\\\\x00\\xFF");
+  EXPECT_EQ(window.response.selStart, window.response.text().size());
 }
 
 TEST_F(BytesTest, AfterClearingNewDataStartsAFreshLine) {
   view(1);
   arrive("AB");
   clickClear(2);
-  EXPECT_EQ(window.response.text, "");
+  EXPECT_EQ(window.response.text(), "");
   EXPECT_EQ(state().strReceived, "");
   arrive("C");
-  EXPECT_EQ(window.response.text, " 43");
+  EXPECT_EQ(window.response.text(), " 43");
 }
 
 struct CommitCase {
@@ -126,20 +127,20 @@ TEST_F(BytesTest, SendDoesNothingWhileClosedOrForAnotherIndex) {
 TEST_F(BytesTest, SwitchingViewsRerendersBothLinesFromTheBytes) {
   arrive("A\r");
   typeAndLeave("\\x00z");
-  EXPECT_EQ(window.response.text, "A\\r");
+  EXPECT_EQ(window.response.text(), "A\\r");
 
   view(1);
-  EXPECT_EQ(window.response.text, " 41 0D");
+  EXPECT_EQ(window.response.text(), " 41 0D");
   EXPECT_EQ(window.output.text, " 00 7A");
   EXPECT_FALSE(state().bAscii);
   EXPECT_TRUE(window.isChecked(MenuGroup::View, 1));
   EXPECT_FALSE(window.isChecked(MenuGroup::View, 0));
   EXPECT_EQ(window.panels[4], "HEX");
-  EXPECT_EQ(window.response.selStart, window.response.text.size());
+  EXPECT_EQ(window.response.selStart, window.response.text().size());
   EXPECT_EQ(window.output.selStart, window.output.text.size());
 
   view(0);
-  EXPECT_EQ(window.response.text, "A\\r");
+  EXPECT_EQ(window.response.text(), "A\\r");
   EXPECT_EQ(window.output.text, "\\x00z");
   EXPECT_EQ(window.panels[4], "ASCII");
   EXPECT_EQ(state().strReceived, "A\r");
@@ -165,7 +166,7 @@ TEST_F(BytesTest, ClearEmptiesOneLineWithItsBuffer) {
   typeAndLeave("out");
   clickClear(3);
   EXPECT_EQ(window.output.text, "out");
-  EXPECT_EQ(window.response.text, "in");
+  EXPECT_EQ(window.response.text(), "in");
 
   clickClear(1);
   EXPECT_EQ(window.output.text, "");
@@ -173,8 +174,9 @@ TEST_F(BytesTest, ClearEmptiesOneLineWithItsBuffer) {
   EXPECT_EQ(state().strReceived, "in");
 
   clickClear(2);
+  EXPECT_EQ(window.response.shownLength, 0u);  // the window was told
   view(1);
-  EXPECT_EQ(window.response.text, "");
+  EXPECT_EQ(window.response.text(), "");
   EXPECT_EQ(state().strReceived, "");
 }
 

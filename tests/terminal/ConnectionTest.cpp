@@ -142,7 +142,7 @@ TEST_F(ControllerTest, LosingTheLineTellsTheUserOnceAndDisconnects) {
   EXPECT_EQ(statusWhileShown, "Disconnected");
   EXPECT_FALSE(window.sendEnabled);
   EXPECT_EQ(window.connectCaption, "&Connect");
-  EXPECT_EQ(window.response.text, "kept");
+  EXPECT_EQ(window.response.text(), "kept");
   EXPECT_EQ(window.response.selStart, 4u);
 
   connect();  // the device is back

@@ -69,7 +69,7 @@ TEST_F(ControllerTest, RunningOutOfMemoryWhileReceivingClosesTheLineAndKeepsWhat
   EXPECT_FALSE(port.open);
   EXPECT_FALSE(window.sendEnabled);
   EXPECT_EQ(state().strReceived, "12345");
-  EXPECT_EQ(window.response.text, "12345");
+  EXPECT_EQ(window.response.text(), "12345");
 
   port.inputFails = nullptr;
   clickClear(2);

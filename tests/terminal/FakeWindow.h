@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/ByteLog.h"
+#include "notation/notation.h"
 #include "window/MainWindow.h"
 #include "window/MenuTree.h"
 
@@ -18,9 +21,23 @@ struct Message {
 };
 
 struct Line {
-  std::string text;
+  std::string text;  // one char per character (Latin-1)
   std::size_t selStart = 0;
   std::size_t selLength = 0;
+};
+
+// The response line shows a byte log; it renders it whenever a test reads it.
+struct ResponseLine {
+  const common::ByteLog* bytes = nullptr;
+  bool ascii = true;
+  std::size_t selStart = 0;
+  std::size_t selLength = 0;
+  std::size_t shownLength = 0;  // as of the last ShowReceived or ReceivedChanged
+
+  std::string text() const {
+    if (bytes == nullptr) return "";
+    return ascii ? notation::RenderEscaped(bytes->view()) : notation::RenderHex(bytes->view());
+  }
 };
 
 // Records what the controller asks of the window, starting from the window's
@@ -45,22 +62,45 @@ class FakeWindow : public window::MainWindow {
     return found == disabled.end() || !found->second;
   }
 
-  std::string Text(window::TextLine line) const override { return get(line).text; }
-  std::size_t TextLength(window::TextLine line) const override { return get(line).text.size(); }
-  void SetText(window::TextLine line, std::string_view text) override {
-    get(line).text = text;
-    get(line).selStart = text.size();
-    get(line).selLength = 0;
+  std::u32string OutputText() const override {
+    std::u32string text;
+    for (const char c : output.text) text.push_back(static_cast<unsigned char>(c));
+    return text;
   }
-  void AppendText(window::TextLine line, std::string_view text) override {
-    get(line).text += text;
-    ++appends;
+  void SetOutputText(std::string_view text) override {
+    output.text = text;
+    output.selStart = text.size();
+    output.selLength = 0;
+  }
+  void ShowReceived(const common::ByteLog& bytes, bool ascii) override {
+    response = {&bytes, ascii};
+    response.shownLength = response.selStart = response.text().size();
+  }
+  void ReceivedChanged() override {
+    const std::size_t length = response.text().size();
+    const bool follow = response.selLength == 0 && response.selStart == response.shownLength;
+    if (follow || response.selStart > length) response.selStart = length;
+    response.selLength = std::min(response.selLength, length - response.selStart);
+    response.shownLength = length;
+    ++receivedChanges;
+  }
+  std::size_t TextLength(window::TextLine line) const override {
+    return line == window::TextLine::Output ? output.text.size() : response.text().size();
   }
   void SetSelStart(window::TextLine line, std::size_t start) override {
-    get(line).selStart = start;
-    get(line).selLength = 0;
+    const std::size_t length = TextLength(line);
+    if (line == window::TextLine::Output) {
+      output = {output.text, std::min(start, length), 0};
+    } else {
+      response.selStart = std::min(start, length);
+      response.selLength = 0;
+    }
   }
-  void SetSelLength(window::TextLine line, std::size_t length) override { get(line).selLength = length; }
+  void SetSelLength(window::TextLine line, std::size_t length) override {
+    std::size_t& start = line == window::TextLine::Output ? output.selStart : response.selStart;
+    std::size_t& selected = line == window::TextLine::Output ? output.selLength : response.selLength;
+    selected = std::min(length, TextLength(line) - start);
+  }
   void SetStatusPanel(int panel, std::string_view text) override { panels.at(static_cast<std::size_t>(panel)) = text; }
   void SetConnectCaption(std::string_view caption) override { connectCaption = caption; }
   void SetMenuChecked(window::MenuGroup group, int index, bool value) override { checked[{group, index}] = value; }
@@ -73,7 +113,7 @@ class FakeWindow : public window::MainWindow {
   void EndProgram() override { ended = true; }
 
   Line output;
-  Line response;
+  ResponseLine response;
   std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
   std::string connectCaption = "&Connect";
   bool sendEnabled = true;
@@ -82,11 +122,7 @@ class FakeWindow : public window::MainWindow {
   std::vector<Message> messages;
   std::function<void(const Message&)> whileMessageShown;
   bool ended = false;
-  int appends = 0;
-
- private:
-  Line& get(window::TextLine line) { return line == window::TextLine::Output ? output : response; }
-  const Line& get(window::TextLine line) const { return line == window::TextLine::Output ? output : response; }
+  int receivedChanges = 0;
 };
 
 }  // namespace terminal::testing

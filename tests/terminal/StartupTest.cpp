@@ -63,10 +63,14 @@ TEST_F(ControllerTest, ProbeTriesPortsFourDownToOneAndClosesEachAgain) {
 }
 
 TEST_F(ControllerTest, StartupClearsBothLinesAndShowsTheStatus) {
-  window.response.text = "stale";
+  common::ByteLog stale;
+  stale.append("stale");
+  window.ShowReceived(stale, false);
   start();
   EXPECT_EQ(window.output.text, "");  // the design text "Text1" is gone
-  EXPECT_EQ(window.response.text, "");
+  EXPECT_EQ(window.response.bytes, &state().strReceived);
+  EXPECT_TRUE(window.response.ascii);
+  EXPECT_EQ(window.response.text(), "");
   EXPECT_TRUE(state().bAscii);
   EXPECT_EQ(status(), "Disconnected|COM1|9600,N,8,1|ASCII");
   EXPECT_EQ(window.connectCaption, "&Connect");

@@ -1,14 +1,25 @@
 // The real window on the offscreen platform, in the program as it is put
 // together, with pseudo-terminals for devices.
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/Corvane.h"
@@ -64,11 +75,79 @@ class MainWindowTest : public ::testing::Test {
     return list;
   }
 
+  // The device behind port n sends `bytes`; returns once the terminal has
+  // received them all.
+  void arrive(int n, std::string_view bytes) {
+    const std::size_t want = corvane().state().strReceived.size() + bytes.size();
+    device(n).WriteAll(bytes);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (corvane().state().strReceived.size() < want && std::chrono::steady_clock::now() < deadline) {
+      QTest::qWait(1);
+    }
+    ASSERT_EQ(corvane().state().strReceived.size(), want);
+  }
+  QAction* responseMenuItem(int index) {
+    menu_.reset(frmMain().responseLine()->createContextMenu());
+    return menu_->actions()[index];
+  }
+  QLabel* label(const QString& text) {
+    for (QLabel* l : frmMain().findChildren<QLabel*>()) {
+      if (l->text() == text) return l;
+    }
+    return nullptr;
+  }
+
  private:
+  test_support::Pty& device(int n) {
+    for (auto& d : devices_) {
+      if (d->SlavePath() == devicePath(n)) return *d;
+    }
+    throw std::logic_error("no device behind that port");
+  }
+
   std::vector<std::unique_ptr<test_support::Pty>> devices_;
   std::vector<std::string> paths_ = std::vector<std::string>(serial::kPortCount);
   std::unique_ptr<app::Corvane> corvane_;
+  std::unique_ptr<QMenu> menu_;  // a child of the window's response line, so it goes first
 };
+
+// Answers the save dialog with a path (or cancels it when empty) as soon as
+// it is shown, and records its title; runs `whileShown` first.
+class SaveDialogAnswer {
+ public:
+  explicit SaveDialogAnswer(QString path, std::function<void()> whileShown = {})
+      : path_(std::move(path)), whileShown_(std::move(whileShown)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      if (busy_) return;  // whileShown runs the event loop, and this timer with it
+      busy_ = true;
+      title_ = dialog->windowTitle();
+      // Chosen before whileShown: the dialog resets its file name while it
+      // lists the folder in the event loop that whileShown may run.
+      if (!path_.isEmpty()) dialog->selectFile(path_);
+      if (auto once = std::exchange(whileShown_, {})) once();
+      busy_ = false;
+      if (path_.isEmpty()) return dialog->reject();
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the path
+    });
+    timer_.start();
+  }
+  const QString& title() const { return title_; }
+
+ private:
+  QString path_;
+  std::function<void()> whileShown_;
+  bool busy_ = false;
+  QTimer timer_;
+  QString title_;
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndInitialCheckMarks) {
   build({1});
@@ -217,6 +296,117 @@ TEST(QtMainWindow, AHandlerThatThrowsNeverReachesTheEventLoop) {
   frmMain.connectAction()->trigger();
   using Kind = window::WindowEvent::Kind;
   EXPECT_EQ(delivered, (std::vector<Kind>{Kind::ConnectClick, Kind::ClearClick, Kind::ConnectClick}));
+}
+
+TEST_F(MainWindowTest, SaveWritesTheRawBytesReceivedUpToTheMomentOfConfirming) {
+  start({1});
+  frmMain().connectAction()->trigger();
+  std::string all(256, '\0');
+  for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
+  arrive(1, all);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("received.bin"));
+  {
+    SaveDialogAnswer answer(path, [&] { arrive(1, "while open"); });  // the line keeps receiving
+    responseMenuItem(4)->trigger();
+    EXPECT_EQ(answer.title(), "Save Received Bytes");
+  }
+  const std::string expected = all + "while open";
+  EXPECT_EQ(corvane().state().strReceived, expected);
+  EXPECT_EQ(FileBytes(path), QByteArray(expected.data(), static_cast<qsizetype>(expected.size())));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"received.bin"}));
+}
+
+TEST_F(MainWindowTest, AFailedSaveSaysWhyAndLeavesNoFile) {
+  start({1});
+  frmMain().connectAction()->trigger();
+  arrive(1, "kept");
+  QTemporaryDir folder;
+  QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString path = blocker.fileName() + QStringLiteral("/received.bin");
+  test_support::ModalWatcher watcher;
+  {
+    SaveDialogAnswer answer(path);
+    responseMenuItem(4)->trigger();
+  }
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_EQ(watcher.seen()[0].title, "Quillan");
+  EXPECT_TRUE(watcher.seen()[0].text.contains(path)) << watcher.seen()[0].text.toStdString();
+  EXPECT_TRUE(watcher.seen()[0].text.contains("Not a directory")) << watcher.seen()[0].text.toStdString();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"not-a-folder"}));
+  EXPECT_EQ(corvane().state().strReceived, "kept");
+}
+
+TEST_F(MainWindowTest, CancellingTheSaveWritesNothing) {
+  start({1});
+  test_support::ModalWatcher watcher;
+  {
+    SaveDialogAnswer answer(QString{});
+    responseMenuItem(4)->trigger();
+  }
+  EXPECT_TRUE(watcher.seen().empty());
+}
+
+TEST_F(MainWindowTest, CopyAllReceivedPutsTheRenderingOfEveryByteOnTheClipboard) {
+  start({1});
+  frmMain().connectAction()->trigger();
+  arrive(1, "A\r\xFF");
+  frmMain().menuAction(MenuGroup::View, 1)->trigger();
+  responseMenuItem(1)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), " 41 0D FF");
+}
+
+TEST_F(MainWindowTest, ScreenReadersReadTheLinesByTheirLabelsAndTheResponseText) {
+  start({1});
+  frmMain().connectAction()->trigger();
+  arrive(1, "ab \x01");
+  QAccessibleInterface* response = QAccessible::queryAccessibleInterface(frmMain().responseLine());
+  ASSERT_NE(response, nullptr);
+  EXPECT_EQ(response->text(QAccessible::Name), "Response:");
+  EXPECT_EQ(response->role(), QAccessible::EditableText);
+  EXPECT_TRUE(response->state().readOnly);
+  QAccessibleTextInterface* text = response->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), 7);
+  EXPECT_EQ(text->text(0, 7), "ab \\x01");
+  EXPECT_EQ(text->cursorPosition(), 7);
+  int start = -1;
+  int end = -1;
+  EXPECT_EQ(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end), "x01");
+  EXPECT_EQ(start, 4);
+  EXPECT_EQ(end, 7);
+  EXPECT_EQ(text->textAtOffset(3, QAccessible::CharBoundary, &start, &end), "\\");
+  text->setSelection(0, 1, 3);
+  EXPECT_EQ(frmMain().responseLine()->selectedText(), "b ");
+  text->selection(0, &start, &end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 3);
+
+  QAccessibleInterface* output = QAccessible::queryAccessibleInterface(frmMain().outputLine());
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(output->text(QAccessible::Name), "Output:");
+}
+
+TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {
+  start({1});
+  frmMain().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frmMain()));
+  for (const auto& [caption, line] : {std::pair<QString, QWidget*>{"Output:", frmMain().outputLine()},
+                                      std::pair<QString, QWidget*>{"Response:", frmMain().responseLine()}}) {
+    QLabel* l = label(caption);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->buddy(), line);
+    EXPECT_GE(l->width(), l->sizeHint().width()) << caption.toStdString();
+    EXPECT_LT(l->geometry().right(), line->geometry().left()) << caption.toStdString();
+  }
+  frmMain().menuAction(MenuGroup::Speed, 12)->trigger();  // "256,000"
+  frmMain().menuAction(MenuGroup::Stop, 1)->trigger();    // "1.&5"
+  ASSERT_EQ(frmMain().statusPanel(3), "256000,N,8,1.5");
+  QLabel* panel = label("256000,N,8,1.5");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_GE(panel->width(), panel->sizeHint().width());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/ByteLog.h"
 #include "window/LineView.h"
 
 namespace window {
@@ -85,48 +86,66 @@ TEST(LineViewTest, BoundaryOutOfViewIsReportedBeyondTheEdges) {
   EXPECT_EQ(VisibleEnd(kAlphabet, TestWidths(), 40, view), 21u);
 }
 
+// The model over a byte log in the ASCII view; the texts below are
+// renderings of their bytes ("\r" is the byte 0D).
 class ResponseLineModelTest : public testing::Test {
  protected:
   ResponseLineModelTest() {
     model_.SetWidths(TestWidths());
     model_.SetViewWidth(100);
   }
+  void Show(std::string_view bytes) {
+    log_.clear();
+    log_.append(bytes);
+    model_.Show(log_, true);
+  }
+  void Append(std::string_view bytes) {
+    log_.append(bytes);
+    model_.Changed();
+  }
+  void Clear() {
+    log_.clear();
+    model_.Changed();
+  }
+  common::ByteLog log_;
   ResponseLineModel model_;
 };
 
-TEST_F(ResponseLineModelTest, SetTextPutsTheCaretAtTheEndAndClearEmptiesEverything) {
-  model_.SetText(kAlphabet);
+TEST_F(ResponseLineModelTest, ShowPutsTheCaretAtTheEndAndClearEmptiesEverything) {
+  Show(kAlphabet);
   EXPECT_EQ(model_.Caret(), 26u);
   EXPECT_FALSE(model_.HasSelection());
   EXPECT_EQ(model_.View(), (LineView{16, 0}));
 
-  model_.Clear();
-  EXPECT_EQ(model_.Text(), "");
+  model_.SetCaret(3, true);
+  Clear();
+  EXPECT_EQ(model_.Length(), 0u);
+  EXPECT_FALSE(model_.HasSelection());
   EXPECT_EQ(model_.Caret(), 0u);
   EXPECT_EQ(model_.View(), (LineView{0, 100}));
 }
 
 TEST_F(ResponseLineModelTest, AppendMovesACaretAtTheEndAlongAndLeavesOthersWhereTheyAre) {
-  model_.SetText(kAlphabet);
-  model_.Append("0123");
+  Show(kAlphabet);
+  Append("0123");
   EXPECT_EQ(model_.Caret(), 30u);
   EXPECT_EQ(model_.View(), (LineView{20, 0}));
 
   model_.SetCaret(3);
   const LineView reading = model_.View();
-  model_.Append("4567");
-  EXPECT_EQ(model_.Text(), kAlphabet + "01234567");
+  Append("4567");
+  EXPECT_EQ(model_.Text().Render(0, 100), kAlphabet + "01234567");
   EXPECT_EQ(model_.Caret(), 3u);
   EXPECT_EQ(model_.View(), reading);
 
   model_.SetCaret(34);
   model_.Move(ResponseLineModel::Step::PreviousChar, true);
-  model_.Append("89");
+  Append("89");
   EXPECT_EQ(model_.SelectedText(), "7");
 }
 
 TEST_F(ResponseLineModelTest, SelectClampsToTheText) {
-  model_.SetText(kAlphabet);
+  Show(kAlphabet);
   model_.Select(20, 1000);
   EXPECT_EQ(model_.SelectedText(), "uvwxyz");
   EXPECT_EQ(model_.Caret(), 26u);
@@ -155,7 +174,7 @@ TEST_F(ResponseLineModelTest, StepsMoveAndExtendLikeALineEdit) {
       {5, 2, Step::End, false, 9, 9},
   };
   for (const auto& c : cases) {
-    model_.SetText("ab cd\\ ef");
+    Show("ab cd~ ef");
     model_.SetCaret(c.anchor);
     model_.SetCaret(c.caret, true);
     model_.Move(c.step, c.extend);
@@ -171,15 +190,29 @@ TEST_F(ResponseLineModelTest, SelectWordAtTakesTheRunOfLettersAndDigitsOrOneChar
     const char* expected;
   } cases[] = {{0, "x0D"}, {2, "x0D"}, {3, "x0D"}, {4, "r"}, {6, " "}, {7, "ab"}, {9, "ab"}};
   for (const auto& c : cases) {
-    model_.SetText("x0D\\r  ab");
+    Show("x0D\r  ab");
     model_.SelectWordAt(c.pos);
     EXPECT_EQ(model_.SelectedText(), c.expected) << "at " << c.pos;
   }
 }
 
+TEST_F(ResponseLineModelTest, WordStepsCrossWordsLongerThanOneRenderedPiece) {
+  Show(std::string(10000, 'a') + " \r" + std::string(9000, 'b'));  // "aaa... \rbbb..."
+  model_.SetCaret(0);
+  model_.Move(ResponseLineModel::Step::NextWord, false);
+  EXPECT_EQ(model_.Caret(), 10002u);  // past the space and the backslash, at the r
+  model_.SetCaret(model_.Length());
+  model_.Move(ResponseLineModel::Step::PreviousWord, false);
+  EXPECT_EQ(model_.Caret(), 10002u);  // "rbbb..." is one word
+  model_.Move(ResponseLineModel::Step::PreviousWord, true);
+  EXPECT_EQ(model_.SelectionStart(), 0u);
+  model_.SelectWordAt(5000);
+  EXPECT_EQ(model_.SelectedText(), std::string(10000, 'a'));
+}
+
 TEST_F(ResponseLineModelTest, ZeroWidthsStillScrollOneViewAtATime) {
   model_.SetWidths(CharWidths{});
-  model_.SetText(std::string(100000, '\0'));
+  Show(std::string(100000, 'a'));
   EXPECT_EQ(model_.View(), (LineView{99900, 0}));
 }
 

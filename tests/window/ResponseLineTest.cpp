@@ -11,18 +11,26 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
+
+#include "notation/notation.h"
 
 namespace window {
 namespace {
 
 // Printable ASCII in an order that repeats only every 95 characters, so that
-// a copy from the wrong offset cannot compare equal.
+// a copy from the wrong offset cannot compare equal. Without the backslash,
+// so that in the ASCII view the bytes are their own text.
 std::string Printable(std::size_t length) {
   std::string text(length, ' ');
-  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(' ' + (i * 7) % 95);
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = static_cast<char>(' ' + (i * 7) % 95);
+    text[i] = c == '\\' ? '/' : c;
+  }
   return text;
 }
 
@@ -49,41 +57,70 @@ class ResponseLineTest : public testing::Test {
     QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
   }
 
+  // The line shows the bytes in the ASCII view (hex: ascii false).
+  void Show(std::string_view bytes, bool ascii = true) {
+    log_.clear();
+    log_.append(bytes);
+    line_.showBytes(log_, ascii);
+  }
+  void Append(std::string_view bytes) {
+    log_.append(bytes);
+    line_.bytesChanged();
+  }
+  void Clear() {
+    log_.clear();
+    line_.bytesChanged();
+  }
+
   // Where the caret stands at pos, once the view has scrolled there.
   QPoint PointAt(std::size_t pos) {
     line_.setCursorPosition(pos);
     return line_.cursorRect().center();
   }
 
+  common::ByteLog log_;  // outlives the line
   ResponseLine line_;
 };
 
-TEST_F(ResponseLineTest, SetTextAppendAndClearKeepEveryCharacterAndTheCaret) {
+TEST_F(ResponseLineTest, ShowAppendAndClearKeepEveryCharacterAndTheCaret) {
   const std::string big = Printable(100000);  // past a line edit's default limit of 32,767
-  line_.setText(big);
+  Show(big);
   EXPECT_EQ(line_.text(), big);
   EXPECT_EQ(line_.cursorPosition(), big.size());
 
-  line_.append("tail");
+  Append("tail");
   EXPECT_EQ(line_.length(), big.size() + 4);
   EXPECT_EQ(line_.cursorPosition(), line_.length());
 
   line_.setCursorPosition(10);
-  line_.append("more");
+  Append("more");
   EXPECT_EQ(line_.text(), big + "tailmore");
   EXPECT_EQ(line_.cursorPosition(), 10u);
 
-  line_.clear();
+  Clear();
   EXPECT_EQ(line_.text(), "");
   EXPECT_EQ(line_.cursorPosition(), 0u);
-  line_.append(" 0D");
-  EXPECT_EQ(line_.text(), " 0D");
-  EXPECT_EQ(line_.cursorPosition(), 3u);
+  Append("\r");
+  EXPECT_EQ(line_.text(), "\\r");
+  EXPECT_EQ(line_.cursorPosition(), 2u);
+}
+
+TEST_F(ResponseLineTest, ShowingTheOtherViewRendersTheSameBytesAgain) {
+  Show("A\r\\");
+  EXPECT_EQ(line_.text(), "A\\r\\\\");
+  line_.setSelection(1, 2);
+  line_.showBytes(log_, false);
+  EXPECT_EQ(line_.text(), " 41 0D 5C");
+  EXPECT_EQ(line_.cursorPosition(), 9u);
+  EXPECT_FALSE(line_.hasSelectedText());
+  QTest::keyClick(&line_, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(&line_, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(line_.selectedText(), "5C");
 }
 
 TEST_F(ResponseLineTest, ShiftEndAndShiftHomeSelectAndCopyFarMoreThanIsVisible) {
   const std::string text = Printable(std::size_t{1} << 20);
-  line_.setText(text);
+  Show(text);
 
   line_.setCursorPosition(500000);
   QTest::keyClick(&line_, Qt::Key_End, Qt::ShiftModifier);
@@ -102,15 +139,16 @@ TEST_F(ResponseLineTest, ShiftEndAndShiftHomeSelectAndCopyFarMoreThanIsVisible) 
 }
 
 TEST_F(ResponseLineTest, SelectAllAndCopyKeysGiveTheWholeTextExactly) {
+  const std::string bytes = std::string("\0 \"quoted\" \r\n", 13) + Printable(300000);
+  Show(bytes);
   const std::string text = "\\x00 \"quoted\" \\r\\n" + Printable(300000);
-  line_.setText(text);
   QTest::keyClick(&line_, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&line_, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard(), text);
 }
 
 TEST_F(ResponseLineTest, CopyWithoutSelectionLeavesTheClipboardAlone) {
-  line_.setText("abc");
+  Show("abc");
   line_.copy();
   EXPECT_EQ(Clipboard(), "stale");
 }
@@ -134,7 +172,7 @@ TEST_F(ResponseLineTest, KeysMoveTheCaretAndShiftSelects) {
       {Qt::Key_End, Qt::ShiftModifier, 16, "ta gamma"},
   };
   for (const auto& c : cases) {
-    line_.setText("alpha beta gamma");
+    Show("alpha beta gamma");
     line_.setCursorPosition(8);
     QTest::keyClick(&line_, c.key, c.modifiers);
     EXPECT_EQ(line_.cursorPosition(), c.caret) << "key " << c.key << " modifiers " << c.modifiers;
@@ -143,7 +181,7 @@ TEST_F(ResponseLineTest, KeysMoveTheCaretAndShiftSelects) {
 }
 
 TEST_F(ResponseLineTest, HomeAndEndScrollTheViewToEitherEnd) {
-  line_.setText(Printable(2000));
+  Show(Printable(2000));
   const std::size_t tailStart = line_.firstVisible();
   ASSERT_GT(tailStart, 0u);
   ASSERT_LT(tailStart, 2000u);
@@ -162,7 +200,7 @@ TEST_F(ResponseLineTest, HomeAndEndScrollTheViewToEitherEnd) {
 }
 
 TEST_F(ResponseLineTest, ShortTextSitsAtTheRightEdge) {
-  line_.setText("abc");
+  Show("abc");
   EXPECT_GE(line_.cursorRect().left(), line_.width() - 8);
   line_.setCursorPosition(0);
   EXPECT_GT(line_.cursorRect().left(), line_.width() / 2);
@@ -170,7 +208,7 @@ TEST_F(ResponseLineTest, ShortTextSitsAtTheRightEdge) {
 
 TEST_F(ResponseLineTest, ClickPutsTheCaretUnderThePointerAndShiftClickOrDragSelects) {
   const std::string text = Printable(2000);
-  line_.setText(text);
+  Show(text);
   QTest::keyClick(&line_, Qt::Key_Home);
   const QPoint at5 = PointAt(5);
   const QPoint at12 = PointAt(12);
@@ -192,14 +230,14 @@ TEST_F(ResponseLineTest, ClickPutsTheCaretUnderThePointerAndShiftClickOrDragSele
 }
 
 TEST_F(ResponseLineTest, DoubleClickSelectsTheWord) {
-  line_.setText("alpha beta gamma");
+  Show("alpha beta gamma");
   const QPoint inBeta = PointAt(8);
   QTest::mouseDClick(&line_, Qt::LeftButton, {}, inBeta);
   EXPECT_EQ(line_.selectedText(), "beta");
 }
 
 TEST_F(ResponseLineTest, PaintsTheTextAndTheSelectionInThePaletteColours) {
-  line_.setText("WWWWWW");
+  Show("WWWWWW");
   const int x0 = PointAt(0).x();
   const int x3 = PointAt(3).x();
   const int x6 = PointAt(6).x();
@@ -240,7 +278,7 @@ TEST_F(ResponseLineTest, PaintsTheTextAndTheSelectionInThePaletteColours) {
 }
 
 TEST_F(ResponseLineTest, FollowsAFontChange) {
-  line_.setText(Printable(2000));
+  Show(Printable(2000));
   const std::size_t small = line_.firstVisible();
   QFont big = line_.font();
   big.setPointSize(big.pointSize() * 3);
@@ -258,42 +296,99 @@ TEST_F(ResponseLineTest, RepaintsAtMostOncePerFrameHoweverManyAppendsArrive) {
   QElapsedTimer clock;
   clock.start();
   for (int i = 0; i < 300; ++i) {
-    line_.append(Printable(64));
+    Append(Printable(64));
     QCoreApplication::processEvents();
   }
   EXPECT_LE(counter.paints, clock.elapsed() / 16 + 2);
 
   const int before = counter.paints;
-  line_.append("last");
+  Append("last");
   EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 1000));
 }
 
-TEST_F(ResponseLineTest, ContextMenuOffersCopyAndSelectAll) {
-  line_.setText("hello world");
-  std::unique_ptr<QMenu> menu(line_.createContextMenu());
-  ASSERT_EQ(menu->actions().size(), 2);
-  EXPECT_EQ(menu->actions()[0]->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("&Copy"));
-  EXPECT_FALSE(menu->actions()[0]->isEnabled());
-  EXPECT_EQ(menu->actions()[1]->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("Select &All"));
-  menu->actions()[1]->trigger();
-  EXPECT_EQ(line_.selectedText(), "hello world");
+QStringList Captions(const QMenu& menu) {
+  QStringList captions;
+  for (const QAction* action : menu.actions()) {
+    captions << (action->isSeparator() ? QStringLiteral("-") : action->text().section(QLatin1Char('\t'), 0, 0));
+  }
+  return captions;
+}
 
+TEST_F(ResponseLineTest, ContextMenuOffersCopyCopyAllSelectAllAndSave) {
+  Show("hello\r");
+  std::unique_ptr<QMenu> menu(line_.createContextMenu());
+  EXPECT_EQ(Captions(*menu), QStringList({"&Copy", "Copy All &Received", "Select &All", "-", "&Save Received Bytes..."}));
+  EXPECT_FALSE(menu->actions()[0]->isEnabled());
+
+  menu->actions()[1]->trigger();  // needs no selection
+  EXPECT_EQ(Clipboard(), "hello\\r");
+  EXPECT_FALSE(line_.hasSelectedText());
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(line_.selectedText(), "hello\\r");
   menu.reset(line_.createContextMenu());
   ASSERT_TRUE(menu->actions()[0]->isEnabled());
   menu->actions()[0]->trigger();
-  EXPECT_EQ(Clipboard(), "hello world");
+  EXPECT_EQ(Clipboard(), "hello\\r");
 
-  line_.clear();
+  QSignalSpy save(&line_, &ResponseLine::saveRequested);
+  menu->actions()[4]->trigger();
+  EXPECT_EQ(save.count(), 1);
+
+  Clear();
   menu.reset(line_.createContextMenu());
   EXPECT_FALSE(menu->actions()[1]->isEnabled());
+  EXPECT_FALSE(menu->actions()[2]->isEnabled());
+  EXPECT_TRUE(menu->actions()[4]->isEnabled());
 }
 
-TEST_F(ResponseLineTest, RightClickOpensTheContextMenu) {
+TEST_F(ResponseLineTest, CopyAllTakesOneSnapshotWhileBytesKeepArriving) {
+  Show("");
+  QTimer arrivals;
+  int sent = 0;
+  QObject::connect(&arrivals, &QTimer::timeout, [&] { Append(std::to_string(sent++) + "\r"); });
+  arrivals.start(1);
+  QTest::qWait(30);
+  line_.setCursorPosition(0);  // what Ctrl+A does is undone by the next arrival's caret move; Copy All needs none
+  std::unique_ptr<QMenu> menu(line_.createContextMenu());
+  menu->actions()[1]->trigger();
+  const std::string snapshot = notation::RenderEscaped(log_.view());
+  const std::size_t heldThen = log_.size();
+  QTest::qWait(30);
+  arrivals.stop();
+  ASSERT_GT(heldThen, 0u);
+  EXPECT_GT(log_.size(), heldThen);
+  EXPECT_EQ(Clipboard(), snapshot);
+}
+
+TEST_F(ResponseLineTest, HexViewCopiesItsOwnText) {
+  Show(std::string("\0\xFF", 2), false);
+  QTest::keyClick(&line_, Qt::Key_Home);
+  QTest::keyClick(&line_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  QTest::keyClick(&line_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  QTest::keyClick(&line_, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), " 00 ");
+  line_.copyAll();
+  EXPECT_EQ(Clipboard(), " 00 FF");
+}
+
+TEST_F(ResponseLineTest, RightClickAndTheMenuKeyOpenTheContextMenu) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), line_.mapToGlobal(QPoint(5, 5)));
   QCoreApplication::sendEvent(&line_, &event);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions().size(), 5);
+  menu->close();
+
+  // The Menu key: the platform turns it into a keyboard context-menu event
+  // (offscreen has no such key), and the menu opens at the caret.
+  Show("abc");
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), line_.mapToGlobal(QPoint(0, 0)));
+  QCoreApplication::sendEvent(&line_, &key);
+  menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_LE((menu->pos() - line_.mapToGlobal(line_.cursorRect().center())).manhattanLength(), 1);
   menu->close();
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "bench/rx/WiredTerminal.h"
+
+namespace rx {
+
+// What holding one stream costs, measured right after it.
+struct HeldResult {
+  std::size_t residentAfterStream = 0;  // resident above the baseline, bytes
+  std::size_t residentAfterSwitch = 0;  // the same after switching to the other view
+  double switchSeconds = 0;             // wall time of the View menu item until painted
+  double switchCpuSeconds = 0;          // CPU the event-loop thread spent on it
+  bool samplesMatch = false;            // the line's text at random positions, both views
+};
+
+// With the terminal holding `sent` in view `view` (0 ASCII, 1 hex): memory,
+// one switch to the other view, and the line's text at random positions in
+// both views against the rendering of the bytes around them. Ends in the
+// other view.
+HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view, std::size_t baselineResident);
+
+// The time and the resident peak above what was resident before of taking
+// the bytes out at the size held.
+struct TakeOut {
+  double seconds = 0;
+  std::size_t peakBytes = 0;
+};
+struct TakeOutResult {
+  TakeOut selectAllCopy;  // Ctrl+A, Ctrl+C on the response line
+  TakeOut copyAll;        // Copy All Received
+  TakeOut save;           // Save Received Bytes, without the dialog
+  bool copiesMatch = false;
+  bool fileMatches = false;
+};
+TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent);
+
+}  // namespace rx

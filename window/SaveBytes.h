@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace window {
+
+// Writes bytes to the file at path atomically: into a temporary file in the
+// same folder, renamed over path once everything is on disk, so a failure
+// leaves neither a partial file nor the temporary behind and an existing file
+// untouched. Returns the system's reason on failure, an empty text on success.
+QString SaveBytes(const QString& path, std::string_view bytes);
+
+}  // namespace window
