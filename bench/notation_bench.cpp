@@ -43,16 +43,20 @@ std::string Cut(std::string text) {
   return text;
 }
 
-std::string EscapedBytes() { return Cut(notation::RenderEscaped(RandomBytes())); }
-std::string EscapedText() { return Cut(notation::RenderEscaped(PrintableText())); }
-std::string HexBytes() { return Cut(notation::RenderHex(RandomBytes())); }
-std::string HexText() { return Cut(notation::RenderHex(PrintableText())); }
+// A rendering as the output line hands it to a decoder: one char32_t per character.
+std::u32string Typed(const std::string& text) { return {text.begin(), text.end()}; }
 
-using Input = std::string (*)();
-using Convert = std::string (*)(std::string_view);
+std::u32string EscapedBytes() { return Typed(Cut(notation::RenderEscaped(RandomBytes()))); }
+std::u32string EscapedText() { return Typed(Cut(notation::RenderEscaped(PrintableText()))); }
+std::u32string HexBytes() { return Typed(Cut(notation::RenderHex(RandomBytes()))); }
+std::u32string HexText() { return Typed(Cut(notation::RenderHex(PrintableText()))); }
 
-void BM_Notation(benchmark::State& state, Convert convert, Input input) {
-  const std::string in = input();
+// Bytes processed are input characters: bytes for a rendering, typed
+// characters for a decoder.
+template <typename Text>
+void BM_Notation(benchmark::State& state, std::string (*convert)(std::basic_string_view<typename Text::value_type>),
+                 Text (*input)()) {
+  const Text in = input();
   for (auto _ : state) benchmark::DoNotOptimize(convert(in));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }

@@ -2,9 +2,11 @@
 
 // The terminal's two notations for bytes, as pure functions.
 //
-// Byte strings and window texts are std::string, one char per byte or
-// character; a text character's code is its byte value (8-bit text, so
-// characters 128 to 255 are bytes 128 to 255). Nothing here keeps state.
+// Byte strings are std::string, one char per byte. Renderings are ASCII
+// text, one char per character. Typed text, which the decoders read, is
+// std::u32string, one char32_t per character: a character up to U+00FF
+// stands for the byte of the same value (Latin-1), one beyond it for its
+// UTF-8 bytes. Nothing here keeps state.
 //
 // The ASCII view writes printable characters as themselves and every other
 // byte as a backslash escape; the hex view writes each byte as a space and two
@@ -51,19 +53,24 @@ void AppendHex(std::string& out, std::string_view bytes);
 // each; "\x" always takes the next two characters as digits by HexChar (a
 // missing one counts 0); a backslash followed by any other character (the
 // escapes are case-sensitive) drops both, and a backslash at the end is
-// dropped. Every other character is its own byte.
-//   DecodeEscaped("Hi\\r") == "Hi\r"   DecodeEscaped("\\x4G") == "\x40"
-//   DecodeEscaped("\\qz") == "z"       DecodeEscaped("\\x") == std::string(1, '\0')
-std::string DecodeEscaped(std::string_view text);
+// dropped. Every other character is its own byte or bytes. A character
+// beyond U+00FF is one character: never an escape letter, a hex digit (it
+// counts 0) or two characters.
+//   DecodeEscaped(U"Hi\\r") == "Hi\r"   DecodeEscaped(U"\\x4G") == "\x40"
+//   DecodeEscaped(U"\\qz") == "z"       DecodeEscaped(U"\\x") == std::string(1, '\0')
+//   DecodeEscaped(U"\u20AC") == "\xE2\x82\xAC"   DecodeEscaped(U"\\\u20AC") == ""
+std::string DecodeEscaped(std::u32string_view text);
 
 // Bytes of a hex-view text. Tokens are separated by runs of spaces (only the
 // space); every character of a token is a digit by HexChar. A token whose
 // value passes 255 gives 00, and it does so as soon as any prefix of it passes
 // 255, so no length of token can overflow. Leading and trailing spaces, and a
-// text of spaces only, add nothing.
-//   DecodeHex(" 41   42") == "AB"   DecodeHex("4G") == "\x40"
-//   DecodeHex("0041") == "A"         DecodeHex("1FF") == std::string(1, '\0')
-//   DecodeHex("41 42 ") == "AB"      DecodeHex("   ") == ""
-std::string DecodeHex(std::string_view text);
+// text of spaces only, add nothing. A character beyond U+00FF is one digit
+// of value 0.
+//   DecodeHex(U" 41   42") == "AB"   DecodeHex(U"4G") == "\x40"
+//   DecodeHex(U"0041") == "A"         DecodeHex(U"1FF") == std::string(1, '\0')
+//   DecodeHex(U"41 42 ") == "AB"      DecodeHex(U"   ") == ""
+//   DecodeHex(U"4\u20AC") == "\x40"
+std::string DecodeHex(std::u32string_view text);
 
 }  // namespace notation

@@ -16,7 +16,9 @@ void TerminalController::selectAll() {
 void TerminalController::commit() {
   state_.strOutput.clear();
   const std::string text = frmMain_.Text(TextLine::Output);
-  state_.strOutput = state_.bAscii ? notation::DecodeEscaped(text) : notation::DecodeHex(text);
+  std::u32string typed(text.size(), U'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) typed[i] = static_cast<unsigned char>(text[i]);
+  state_.strOutput = state_.bAscii ? notation::DecodeEscaped(typed) : notation::DecodeHex(typed);
   frmMain_.SetText(TextLine::Output, render(state_.strOutput));
   caretToEnd(TextLine::Output);
 }

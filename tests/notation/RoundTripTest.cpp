@@ -10,12 +10,13 @@
 
 namespace {
 
+using notation_test::Typed;
 using testing::PrintToString;
 
 struct View {
   const char* name;
   std::string (*render)(std::string_view);
-  std::string (*decode)(std::string_view);
+  std::string (*decode)(std::u32string_view);
 };
 
 const View kViews[] = {
@@ -33,23 +34,25 @@ std::vector<std::string> AllStringsUpToTwoBytes() {
 }
 
 // Random strings over `alphabet`, the same on every run.
-std::vector<std::string> RandomStrings(std::string_view alphabet, std::size_t max_length) {
+template <typename Alphabet>
+auto RandomStrings(const Alphabet& alphabet, std::size_t max_length) {
   std::mt19937 random(20240917);
   std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::vector<std::string> strings(500);
-  for (std::string& s : strings) s = notation_test::RandomString(random, alphabet, length(random));
+  std::vector<std::basic_string<typename Alphabet::value_type>> strings(500);
+  for (auto& s : strings) s = notation_test::RandomString(random, alphabet, length(random));
   return strings;
 }
 
-// The characters that steer the decoders, plus a few that are just bytes.
-constexpr std::string_view kNotationAlphabet = "\\xXnbq 04fFG\xe9";
+// The characters that steer the decoders, plus a few that are just bytes
+// and one beyond Latin-1.
+constexpr std::u32string_view kNotationAlphabet = U"\\xXnbq 04fFG\xe9\u20AC";
 
 // Every text of up to four characters over kNotationAlphabet.
-std::vector<std::string> AllShortNotationTexts() {
-  std::vector<std::string> texts{""};
+std::vector<std::u32string> AllShortNotationTexts() {
+  std::vector<std::u32string> texts{U""};
   for (std::size_t from = 0; from < texts.size(); ++from) {
     if (texts[from].size() == 4) break;
-    for (const char c : kNotationAlphabet) texts.push_back(texts[from] + c);
+    for (const char32_t c : kNotationAlphabet) texts.push_back(texts[from] + c);
   }
   return texts;
 }
@@ -57,7 +60,7 @@ std::vector<std::string> AllShortNotationTexts() {
 void ExpectRoundTrip(const std::vector<std::string>& strings) {
   for (const View& view : kViews) {
     for (const std::string& bytes : strings) {
-      ASSERT_EQ(view.decode(view.render(bytes)), bytes) << view.name << " view, bytes " << PrintToString(bytes);
+      ASSERT_EQ(view.decode(Typed(view.render(bytes))), bytes) << view.name << " view, bytes " << PrintToString(bytes);
     }
   }
 }
@@ -65,11 +68,12 @@ void ExpectRoundTrip(const std::vector<std::string>& strings) {
 // What the output line does on commit: the text is decoded and rewritten
 // as the rendering of its bytes. Committing that rewritten text again must
 // give the same bytes, or the line would drift each time it loses focus.
-void ExpectCanonicalFormIsStable(const std::vector<std::string>& texts) {
+void ExpectCanonicalFormIsStable(const std::vector<std::u32string>& texts) {
   for (const View& view : kViews) {
-    for (const std::string& text : texts) {
+    for (const std::u32string& text : texts) {
       const std::string bytes = view.decode(text);
-      ASSERT_EQ(view.decode(view.render(bytes)), bytes) << view.name << " view, text " << PrintToString(text);
+      ASSERT_EQ(view.decode(Typed(view.render(bytes))), bytes)
+          << view.name << " view, text " << PrintToString(std::string(text.begin(), text.end()));
     }
   }
 }
@@ -79,7 +83,7 @@ void ExpectCanonicalFormIsStable(const std::vector<std::string>& texts) {
 TEST(RoundTripTest, ViewsWithoutStorageAreEmpty) {
   for (const View& view : kViews) {
     EXPECT_EQ(view.render(std::string_view{}), "") << view.name;
-    EXPECT_EQ(view.decode(std::string_view{}), "") << view.name;
+    EXPECT_EQ(view.decode(std::u32string_view{}), "") << view.name;
   }
 }
 
@@ -97,7 +101,7 @@ TEST(RoundTripTest, CanonicalFormIsStableForEveryShortNotationText) {
 
 TEST(RoundTripTest, CanonicalFormIsStableForLongerTexts) {
   ExpectCanonicalFormIsStable(RandomStrings(kNotationAlphabet, 200));
-  ExpectCanonicalFormIsStable(RandomStrings(notation_test::AllBytes(), 200));
+  ExpectCanonicalFormIsStable(RandomStrings(Typed(notation_test::AllBytes()), 200));
 }
 
 }  // namespace

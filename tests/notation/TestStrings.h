@@ -14,11 +14,20 @@ inline std::string AllBytes() {
 }
 
 // A string of `length` characters drawn from `alphabet`.
-inline std::string RandomString(std::mt19937& random, std::string_view alphabet, std::size_t length) {
+template <typename Alphabet>
+auto RandomString(std::mt19937& random, const Alphabet& alphabet, std::size_t length) {
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string s(length, '\0');
-  for (char& c : s) c = alphabet[pick(random)];
+  std::basic_string<typename Alphabet::value_type> s(length, {});
+  for (auto& c : s) c = alphabet[pick(random)];
   return s;
+}
+
+// A rendering or any 8-bit text as the window would hand it to a decoder:
+// one character per char, by its Latin-1 code.
+inline std::u32string Typed(std::string_view text) {
+  std::u32string typed(text.size(), U'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) typed[i] = static_cast<unsigned char>(text[i]);
+  return typed;
 }
 
 }  // namespace notation_test
