@@ -48,7 +48,7 @@ rx::ViewRun StreamInView(rx::WiredTerminal& terminal, test_support::Pty& device,
   terminal.ChooseView(view);
   rx::ViewRun result;
   result.stream = rx::StreamThrough(terminal, device, sent.bytes, baseline);
-  result.checksumMatches = rx::Checksum(terminal.state().strReceived) == sent.checksum;
+  result.checksumMatches = rx::Checksum(terminal.state().strReceived.view()) == sent.checksum;
   result.showsRendering = rx::ShowsRendering(terminal.responseText(), sent.bytes, view == 0);
   terminal.ClearResponse();
   return result;

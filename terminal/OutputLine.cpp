@@ -15,11 +15,9 @@ void TerminalController::selectAll() {
 // again in canonical form. On a committed line this changes nothing.
 void TerminalController::commit() {
   state_.strOutput.clear();
-  const std::string text = frmMain_.Text(TextLine::Output);
-  std::u32string typed(text.size(), U'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) typed[i] = static_cast<unsigned char>(text[i]);
+  const std::u32string typed = frmMain_.OutputText();
   state_.strOutput = state_.bAscii ? notation::DecodeEscaped(typed) : notation::DecodeHex(typed);
-  frmMain_.SetText(TextLine::Output, render(state_.strOutput));
+  frmMain_.SetOutputText(render(state_.strOutput));
   caretToEnd(TextLine::Output);
 }
 

@@ -8,9 +8,8 @@ using window::TextLine;
 void TerminalController::receive() {
   const int event = MSComm1_.CommEvent();
   if (event == serial::kEventReceive) {
-    const std::string chunk = MSComm1_.Input();
-    state_.strReceived += chunk;
-    frmMain_.AppendText(TextLine::Response, render(chunk));
+    state_.strReceived.append(MSComm1_.Input());
+    frmMain_.ReceivedChanged();
   } else if (event == serial::kEventLineLost) {
     // The port has closed under us. Refresh first, so that the window behind
     // the message already reads "Disconnected" with Send disabled.

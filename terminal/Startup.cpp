@@ -11,6 +11,7 @@ using window::MenuGroup;
 
 void TerminalController::startup() {
   state_.bAscii = true;
+  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
   clear(1);  // also removes the output line's design text
   clear(2);
   if (!FindPorts()) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/GrowingBytes.h"
+#include "common/ByteLog.h"
 #include "serial/SerialPort.h"
 #include "window/MainWindow.h"
 #include "window/WindowEvent.h"
@@ -13,7 +13,7 @@ namespace terminal {
 // The terminal's own state between events.
 struct TerminalState {
   bool bAscii = true;       // true: ASCII view (escapes); false: hex view
-  common::GrowingBytes strReceived;  // every byte received since the response line was last cleared
+  common::ByteLog strReceived;  // every byte received since the response line was last cleared
   std::string strOutput;    // what Send writes: the output line as of its last commit
 };
 

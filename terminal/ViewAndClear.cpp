@@ -11,8 +11,8 @@ void TerminalController::switchView(int index) {
   commit();  // decoded in the view in force before the switch
   checkOnly(window::MenuGroup::View, index);
   state_.bAscii = index == 0;
-  frmMain_.SetText(TextLine::Response, render(state_.strReceived));
-  frmMain_.SetText(TextLine::Output, render(state_.strOutput));
+  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
+  frmMain_.SetOutputText(render(state_.strOutput));
   caretToEnd(TextLine::Response);
   caretToEnd(TextLine::Output);
   UpdateStatus();
@@ -20,11 +20,11 @@ void TerminalController::switchView(int index) {
 
 void TerminalController::clear(int index) {
   if (index == 1) {
-    frmMain_.SetText(TextLine::Output, "");
+    frmMain_.SetOutputText("");
     state_.strOutput.clear();
   } else if (index == 2) {
-    frmMain_.SetText(TextLine::Response, "");
     state_.strReceived.clear();
+    frmMain_.ReceivedChanged();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ByteLog.h"
 #include "window/MenuGroup.h"
 
 namespace window {
@@ -16,20 +17,37 @@ enum class TextLine {
 
 enum class MessageIcon { None, Information };
 
-// What the controller asks of the window. Plain C++ types only: texts are
-// 8-bit strings, one char per character; the window maps them to and from
-// what the user types (see TypedText.h).
+// What the controller asks of the window. Plain C++ types only.
+//
+// Positions and lengths (TextLength, SetSelStart, SetSelLength) count
+// characters as the line shows them: in the response line a rendered "\x0D"
+// is four characters and a hex " 0D" three; in the output line a typed "é" or
+// "€" is one character, and so is a character beyond U+FFFF.
 class MainWindow {
  public:
   virtual ~MainWindow() = default;
 
-  virtual std::string Text(TextLine line) const = 0;
-  // Same as Text(line).size(), without copying the text.
+  // The output line's text as the user typed it, one char32_t per character.
+  virtual std::u32string OutputText() const = 0;
+  // Replaces the output line's text with `text`, one character per char
+  // (Latin-1; the controller only ever sets renderings, which are ASCII).
+  // The caret goes to the end, nothing selected.
+  virtual void SetOutputText(std::string_view text) = 0;
+
+  // From now on the response line shows the rendering of `bytes` in the ASCII
+  // view (`ascii`) or the hex view. It renders only what it must (what is in
+  // view, what is copied, what an accessibility client reads) and keeps no
+  // copy of its own. `bytes` stays alive and in place for as long as the
+  // window may read it. The caret goes to the end, nothing selected.
+  virtual void ShowReceived(const common::ByteLog& bytes, bool ascii) = 0;
+  // The bytes shown have grown or have been cleared since the last call. A
+  // caret at the old end with nothing selected follows the new end.
+  virtual void ReceivedChanged() = 0;
+
   virtual std::size_t TextLength(TextLine line) const = 0;
-  virtual void SetText(TextLine line, std::string_view text) = 0;
-  virtual void AppendText(TextLine line, std::string_view text) = 0;
   // Setting the selection start puts the caret there with nothing selected;
   // setting the length then selects that many characters from the start.
+  // Positions beyond the end count as the end.
   virtual void SetSelStart(TextLine line, std::size_t start) = 0;
   virtual void SetSelLength(TextLine line, std::size_t length) = 0;
 
@@ -41,7 +59,7 @@ class MainWindow {
   virtual void SetSendEnabled(bool enabled) = 0;
 
   // A modal box with an OK button only; returns when the user dismisses it.
-  // "\r\n" in the text starts a new line.
+  // "\r\n" in the text starts a new line. Texts are UTF-8.
   virtual void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) = 0;
   // Ends the program at once: no Unload, no further events.
   virtual void EndProgram() = 0;

@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "notation/notation.h"
 #include "window/MenuTree.h"
 #include "window/OutputLine.h"
 #include "window/ResponseLine.h"
-#include "window/TypedText.h"
 
 namespace window {
 namespace {
@@ -77,6 +77,7 @@ void QtMainWindow::buildControls() {
   auto* label3 = new QLabel(QStringLiteral("Response:"));
   txtTextOut_ = new OutputLine;
   txtTextOut_->setFont(LineFont());
+  label2->setBuddy(txtTextOut_);  // names the line for assistive technology
   btnSend_ = new QPushButton(QStringLiteral("Send"));
   btnClearOut_ = new QPushButton(QStringLiteral("Clear"));
   txtResponse_ = new ResponseLine;
@@ -177,42 +178,41 @@ QString QtMainWindow::statusPanel(int panel) const {
   return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
 }
 
-std::string QtMainWindow::Text(TextLine line) const {
-  return line == TextLine::Output ? BytesOfText(txtTextOut_->text()) : std::string(txtResponse_->text());
+std::u32string QtMainWindow::OutputText() const { return txtTextOut_->text(); }
+
+void QtMainWindow::SetOutputText(std::string_view text) { txtTextOut_->setLatin1Text(text); }
+
+// Renders the received bytes whole, then only what arrives after them.
+void QtMainWindow::ShowReceived(const common::ByteLog& bytes, bool ascii) {
+  received_ = &bytes;
+  receivedAscii_ = ascii;
+  receivedShown_ = bytes.size();
+  txtResponse_->setText(ascii ? notation::RenderEscaped(bytes.view()) : notation::RenderHex(bytes.view()));
+}
+
+void QtMainWindow::ReceivedChanged() {
+  if (received_ == nullptr) return;
+  if (received_->size() < receivedShown_) return ShowReceived(*received_, receivedAscii_);
+  const std::string_view added = received_->view().substr(receivedShown_);
+  receivedShown_ = received_->size();
+  txtResponse_->append(receivedAscii_ ? notation::RenderEscaped(added) : notation::RenderHex(added));
 }
 
 std::size_t QtMainWindow::TextLength(TextLine line) const {
-  return line == TextLine::Output ? static_cast<std::size_t>(txtTextOut_->text().size()) : txtResponse_->length();
-}
-
-void QtMainWindow::SetText(TextLine line, std::string_view text) {
-  if (line == TextLine::Output) {
-    txtTextOut_->setText(TextOfBytes(text));
-  } else {
-    txtResponse_->setText(text);
-  }
-}
-
-void QtMainWindow::AppendText(TextLine line, std::string_view text) {
-  if (line == TextLine::Output) {
-    txtTextOut_->setText(txtTextOut_->text() + TextOfBytes(text));
-  } else {
-    txtResponse_->append(text);
-  }
+  return line == TextLine::Output ? txtTextOut_->length() : txtResponse_->length();
 }
 
 void QtMainWindow::SetSelStart(TextLine line, std::size_t start) {
   if (line == TextLine::Output) {
-    txtTextOut_->setCursorPosition(static_cast<int>(std::min<std::size_t>(start, INT_MAX)));
+    txtTextOut_->setCursorPosition(start);
   } else {
     txtResponse_->setCursorPosition(start);
   }
 }
 
 void QtMainWindow::SetSelLength(TextLine line, std::size_t length) {
-  const auto clamp = [](std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); };
   if (line == TextLine::Output) {
-    txtTextOut_->setSelection(txtTextOut_->cursorPosition(), clamp(length));
+    txtTextOut_->setSelection(txtTextOut_->cursorPosition(), length);
   } else {
     txtResponse_->setSelection(txtResponse_->cursorPosition(), length);
   }

@@ -37,10 +37,11 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void load();
   bool ended() const { return ended_; }
 
-  std::string Text(TextLine line) const override;
+  std::u32string OutputText() const override;
+  void SetOutputText(std::string_view text) override;
+  void ShowReceived(const common::ByteLog& bytes, bool ascii) override;
+  void ReceivedChanged() override;
   std::size_t TextLength(TextLine line) const override;
-  void SetText(TextLine line, std::string_view text) override;
-  void AppendText(TextLine line, std::string_view text) override;
   void SetSelStart(TextLine line, std::size_t start) override;
   void SetSelLength(TextLine line, std::size_t length) override;
   void SetStatusPanel(int panel, std::string_view text) override;
@@ -80,6 +81,9 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   QAction* mnuConnect_ = nullptr;
   QLabel* panels_[4] = {};
   std::map<std::pair<MenuGroup, int>, QAction*> menuItems_;
+  const common::ByteLog* received_ = nullptr;
+  bool receivedAscii_ = true;
+  std::size_t receivedShown_ = 0;  // how many of the received bytes the response line shows
   bool ended_ = false;
 };
 

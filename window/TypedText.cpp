@@ -1,26 +1,23 @@
 #include "window/TypedText.h"
 
-#include <QList>
-#include <QStringView>
-
 namespace window {
 
-std::string BytesOfText(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (const char32_t code : QStringView(text).toUcs4()) {
-    if (code <= 0xFF) {
-      bytes.push_back(static_cast<char>(code));
+std::u32string CharsOf(QStringView text) {
+  std::u32string chars;
+  chars.reserve(static_cast<std::size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar unit = text[i];
+    if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      chars.push_back(QChar::surrogateToUcs4(unit, text[++i]));
     } else {
-      const QByteArray utf8 = QString::fromUcs4(&code, 1).toUtf8();
-      bytes.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+      chars.push_back(unit.isSurrogate() ? U'\uFFFD' : static_cast<char32_t>(unit.unicode()));
     }
   }
-  return bytes;
+  return chars;
 }
 
-QString TextOfBytes(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+QString TextOf(std::u32string_view chars) {
+  return QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
 }
 
 }  // namespace window

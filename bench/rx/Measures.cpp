@@ -147,7 +147,7 @@ SwitchResult TimeViewSwitch(WiredTerminal& terminal, test_support::Pty& device, 
     terminal.ChooseView(view);
     terminal.ShowNow();
     const double seconds = ElapsedSeconds(timer);
-    right = right && ShowsRendering(terminal.responseText(), terminal.state().strReceived, view == 0);
+    right = right && ShowsRendering(terminal.responseText(), terminal.state().strReceived.view(), view == 0);
     return seconds;
   };
   result.toHexSeconds = timedSwitch(1);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "notation/notation.h"
 #include "window/MainWindow.h"
 #include "window/MenuTree.h"
 
@@ -17,11 +19,29 @@ struct Message {
   std::string title;
 };
 
+template <typename Text>
 struct Line {
-  std::string text;
+  Text text;
   std::size_t selStart = 0;
   std::size_t selLength = 0;
 };
+
+// A UTF-8 text as characters, for tests that write what the user types as
+// ordinary string literals ("\u20AC" is one character).
+inline std::u32string CharsOfUtf8(std::string_view utf8) {
+  std::u32string chars;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    chars.push_back(code);
+    i += length;
+  }
+  return chars;
+}
 
 // Records what the controller asks of the window, starting from the window's
 // design state: "Text1" in the output line, the menus' initial check marks,
@@ -29,15 +49,17 @@ struct Line {
 class FakeWindow : public window::MainWindow {
  public:
   FakeWindow() {
-    output.text = "Text1";
+    output.text = U"Text1";
     for (auto group : {window::MenuGroup::Com, window::MenuGroup::Speed, window::MenuGroup::DataBits,
                        window::MenuGroup::Parity, window::MenuGroup::Stop, window::MenuGroup::View}) {
       for (const auto& item : window::MenuItems(group)) checked[{group, item.index}] = item.initiallyChecked;
     }
   }
 
-  // The user typing into the output line (before any commit).
-  void type(std::string text) { output.text = std::move(text); }
+  // The user typing into the output line (before any commit): the line then
+  // holds these characters; a narrow text is taken as UTF-8.
+  void type(std::u32string text) { output.text = std::move(text); }
+  void type(std::string_view utf8) { output.text = CharsOfUtf8(utf8); }
 
   bool isChecked(window::MenuGroup group, int index) const { return checked.at({group, index}); }
   bool isEnabled(window::MenuGroup group, int index) const {
@@ -45,22 +67,39 @@ class FakeWindow : public window::MainWindow {
     return found == disabled.end() || !found->second;
   }
 
-  std::string Text(window::TextLine line) const override { return get(line).text; }
-  std::size_t TextLength(window::TextLine line) const override { return get(line).text.size(); }
-  void SetText(window::TextLine line, std::string_view text) override {
-    get(line).text = text;
-    get(line).selStart = text.size();
-    get(line).selLength = 0;
+  std::u32string OutputText() const override { return output.text; }
+  void SetOutputText(std::string_view text) override {
+    output.text.assign(text.begin(), text.end());
+    for (char32_t& c : output.text) c &= 0xFF;  // Latin-1: each char is one character
+    output.selStart = output.text.size();
+    output.selLength = 0;
   }
-  void AppendText(window::TextLine line, std::string_view text) override {
-    get(line).text += text;
-    ++appends;
+  // The response line rendered whole from the bytes, on every change.
+  void ShowReceived(const common::ByteLog& bytes, bool ascii) override {
+    received = &bytes;
+    receivedAscii = ascii;
+    response.text = render();
+    response.selStart = response.text.size();
+    response.selLength = 0;
+  }
+  void ReceivedChanged() override {
+    const bool follow = response.selLength == 0 && response.selStart == response.text.size();
+    response.text = render();
+    if (follow) response.selStart = response.text.size();
+    ++receivedChanges;
+  }
+  std::size_t TextLength(window::TextLine line) const override {
+    return line == window::TextLine::Output ? output.text.size() : response.text.size();
   }
   void SetSelStart(window::TextLine line, std::size_t start) override {
-    get(line).selStart = start;
-    get(line).selLength = 0;
+    auto [selStart, selLength] = selection(line);
+    selStart = std::min(start, TextLength(line));
+    selLength = 0;
   }
-  void SetSelLength(window::TextLine line, std::size_t length) override { get(line).selLength = length; }
+  void SetSelLength(window::TextLine line, std::size_t length) override {
+    auto [selStart, selLength] = selection(line);
+    selLength = std::min(length, TextLength(line) - selStart);
+  }
   void SetStatusPanel(int panel, std::string_view text) override { panels.at(static_cast<std::size_t>(panel)) = text; }
   void SetConnectCaption(std::string_view caption) override { connectCaption = caption; }
   void SetMenuChecked(window::MenuGroup group, int index, bool value) override { checked[{group, index}] = value; }
@@ -72,8 +111,8 @@ class FakeWindow : public window::MainWindow {
   }
   void EndProgram() override { ended = true; }
 
-  Line output;
-  Line response;
+  Line<std::u32string> output;
+  Line<std::string> response;
   std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
   std::string connectCaption = "&Connect";
   bool sendEnabled = true;
@@ -82,11 +121,19 @@ class FakeWindow : public window::MainWindow {
   std::vector<Message> messages;
   std::function<void(const Message&)> whileMessageShown;
   bool ended = false;
-  int appends = 0;
+  int receivedChanges = 0;
+  const common::ByteLog* received = nullptr;
+  bool receivedAscii = true;
 
  private:
-  Line& get(window::TextLine line) { return line == window::TextLine::Output ? output : response; }
-  const Line& get(window::TextLine line) const { return line == window::TextLine::Output ? output : response; }
+  std::string render() const {
+    if (received == nullptr) return {};
+    return receivedAscii ? notation::RenderEscaped(received->view()) : notation::RenderHex(received->view());
+  }
+  std::pair<std::size_t&, std::size_t&> selection(window::TextLine line) {
+    if (line == window::TextLine::Output) return {output.selStart, output.selLength};
+    return {response.selStart, response.selLength};
+  }
 };
 
 }  // namespace terminal::testing

@@ -51,7 +51,7 @@ TEST_F(ControllerTest, ProbeTriesPortsFourDownToOneAndClosesEachAgain) {
 TEST_F(ControllerTest, StartupClearsBothLinesAndShowsTheStatus) {
   window.response.text = "stale";
   start();
-  EXPECT_EQ(window.output.text, "");  // the design text "Text1" is gone
+  EXPECT_EQ(window.output.text, U"");  // the design text "Text1" is gone
   EXPECT_EQ(window.response.text, "");
   EXPECT_TRUE(state().bAscii);
   EXPECT_EQ(status(), "Disconnected|COM1|9600,N,8,1|ASCII");
