@@ -130,9 +130,13 @@ OutputLine::OutputLine(QWidget* parent) : QWidget(parent) {
     caretShown_ = !caretShown_;
     update(cursorRect());
   });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
   fontChanged();
 }
+
+// The focus leaves a widget while QWidget's destructor runs, after this
+// class is gone: stop watching first.
+OutputLine::~OutputLine() { disconnect(focusWatch_); }
 
 void OutputLine::focusMoved(QWidget* now) {
   if (now == this && !editing_) {

@@ -38,6 +38,7 @@ class OutputLine : public QWidget {
 
  public:
   explicit OutputLine(QWidget* parent = nullptr);
+  ~OutputLine() override;
 
   std::u32string text() const { return model_.TextCopy(); }
   std::size_t length() const { return model_.Length(); }
@@ -115,6 +116,7 @@ class OutputLine : public QWidget {
   bool caretShown_ = true;
   bool dragging_ = false;
   bool editing_ = false;  // between gotFocus and lostFocus
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace window

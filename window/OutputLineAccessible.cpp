@@ -134,7 +134,7 @@ class OutputLineAccessible : public QAccessibleWidget,
   }
 
   std::pair<std::size_t, std::size_t> WordAt(std::size_t pos, int direction) const {
-    const GapText& text = model().Text();
+    const ChunkedText& text = model().Text();
     const auto isSpace = [&](std::size_t i) { return QChar::isSpace(text[i]); };
     const std::size_t length = text.size();
     std::size_t start = pos;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window/GapText.h"
+#include "window/ChunkedText.h"
 #include "window/LineView.h"
 
 namespace window {
@@ -15,8 +15,8 @@ namespace window {
 // character), the caret, the selection, an input method's composition, the
 // part in view, and the history of edits for undo and redo.
 //
-// Costs: an edit costs what it adds or removes (plus moving the text's gap,
-// see GapText); everything about the view costs O(view width). The history
+// Costs: an edit costs what it adds or removes (plus one chunk of the text,
+// see ChunkedText); everything about the view costs O(view width). The history
 // holds only text that is not in the line (what an edit removed, or what an
 // undone edit had inserted), so undoing a paste of 10 MB moves the 10 MB out
 // of the line instead of copying it.
@@ -26,7 +26,7 @@ class OutputLineModel {
   // The advance of one character in pixels, at least 1.
   using WidthOf = std::function<int(char32_t)>;
 
-  const GapText& Text() const { return text_; }
+  const ChunkedText& Text() const { return text_; }
   std::u32string TextCopy() const { return text_.all(); }
   std::size_t Length() const { return text_.size(); }
   // Replaces the text as a whole, not as an edit: the history is dropped, the
@@ -82,7 +82,7 @@ class OutputLineModel {
   // the shown text are those of the text, those after the caret shifted by
   // the composition's length.
   struct Shown {
-    const GapText& text;
+    const ChunkedText& text;
     std::size_t at;
     std::u32string_view preedit;
     std::size_t size() const { return text.size() + preedit.size(); }
@@ -121,7 +121,7 @@ class OutputLineModel {
   void ScrollToCaret();
   int Width(char32_t c) const;
 
-  GapText text_;
+  ChunkedText text_;
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;
   std::vector<Edit> history_;

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "window/GapText.h"
+#include "window/ChunkedText.h"
 #include "window/LineView.h"
 
 namespace window {
@@ -14,23 +14,24 @@ namespace {
 
 using Step = OutputLineModel::Step;
 
-std::u32string Chars(const GapText& text) { return text.all(); }
+std::u32string Chars(const ChunkedText& text) { return text.all(); }
 
 // Random inserts and removals at random places, against a plain u32string:
-// every gap position and every growth must keep the characters in order.
-TEST(GapTextTest, EditsAnywhereMatchAPlainString) {
+// small edits inside a chunk and long ones that cut chunks and span several
+// must all keep the characters in order.
+TEST(ChunkedTextTest, EditsAnywhereMatchAPlainString) {
   std::mt19937 random(13);
-  GapText text;
+  ChunkedText text;
   std::u32string oracle;
   for (int round = 0; round < 3000; ++round) {
     const std::size_t pos = random() % (oracle.size() + 1);
     if (random() % 3 != 0) {
-      std::u32string piece(random() % 40, U'\0');
+      std::u32string piece(round % 50 == 0 ? 40000 : random() % 40, U'\0');
       for (char32_t& c : piece) c = U'a' + random() % 26 + (random() % 7 == 0 ? 0x10000 : 0);
       text.insert(pos, piece);
       oracle.insert(pos, piece);
     } else {
-      const std::size_t length = random() % 30;
+      const std::size_t length = round % 70 == 0 ? 50000 : random() % 30;
       EXPECT_EQ(text.take(pos, length), oracle.substr(pos, length));
       oracle.erase(pos, std::min(length, oracle.size() - pos));
     }
@@ -42,8 +43,8 @@ TEST(GapTextTest, EditsAnywhereMatchAPlainString) {
   for (std::size_t i = 0; i < oracle.size(); ++i) ASSERT_EQ(text[i], oracle[i]) << i;
 }
 
-TEST(GapTextTest, AssignReplacesAndLatin1TakesEachByteAsOneCharacter) {
-  GapText text;
+TEST(ChunkedTextTest, AssignReplacesAndLatin1TakesEachByteAsOneCharacter) {
+  ChunkedText text;
   text.insert(0, U"old");
   text.assignLatin1("\x41\xE9\xFF");
   EXPECT_EQ(Chars(text), U"A\u00E9\u00FF");
