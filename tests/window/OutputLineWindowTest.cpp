@@ -1,6 +1,7 @@
 // The output line in the real window, shown and active on the offscreen
 // platform, with the controller behind it and a scriptable port: what the
 // user types, the focus paths that commit it or leave it alone, and Send.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -179,8 +180,13 @@ TEST_F(OutputLineWindowTest, OnlyARealFocusLossCommitsAndOnlyARealReturnSelectsA
 }
 
 // The sequence that lost the click: a large paste, the View menu from the
-// keyboard, Esc, then Send. Once with the menu bar still in keyboard mode
-// (one Esc), once after leaving it (two).
+// keyboard, Esc, then Send. With a QLineEdit holding 10 MB every caret blink
+// and the commit on the way into the menu stalled the event loop for seconds,
+// so the Esc and the click both reached the X server while the menu still
+// held the pointer grab: the click went to the menu, closed by the time it
+// was read, and was dropped (3 of 6 runs under Xvfb with real input). The
+// offscreen platform has no grab; this pins the sequence itself, once with
+// the menu bar still in keyboard mode (one Esc), once after leaving it (two).
 TEST_F(OutputLineWindowTest, SendAfterALargePasteAndAKeyboardMenuSendsThePastedBytes) {
   const std::string pasted(10'000'000, 'A');
   for (const int escapes : {1, 2}) {
@@ -200,6 +206,14 @@ TEST_F(OutputLineWindowTest, SendAfterALargePasteAndAKeyboardMenuSendsThePastedB
     EXPECT_TRUE(port.written[0] == pasted) << port.written[0].size() << " bytes sent";
     EXPECT_EQ(line()->length(), pasted.size());  // the canonical form of plain letters is themselves
   }
+}
+
+TEST_F(OutputLineWindowTest, AssistiveTechnologyNamesTheLineAfterItsLabel) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(line());
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Output:"));
+  EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+  ASSERT_NE(accessible->textInterface(), nullptr);
 }
 
 struct CharacterCase {
