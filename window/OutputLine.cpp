@@ -148,13 +148,19 @@ void OutputLine::focusMoved(QWidget* now) {
   }
 }
 
+// Replacing the whole text keeps no copy of the old one, so the old text is
+// read here, and only while assistive technology listens.
 void OutputLine::setText(std::u32string_view text) {
+  const QString old = QAccessible::isActive() ? TextOf(model_.TextCopy()) : QString();
   model_.SetText(text);
+  announceTextChange(old);
   changed();
 }
 
 void OutputLine::setLatin1Text(std::string_view text) {
+  const QString old = QAccessible::isActive() ? TextOf(model_.TextCopy()) : QString();
   model_.SetLatin1Text(text);
+  announceTextChange(old);
   changed();
 }
 
@@ -487,8 +493,28 @@ void OutputLine::restartBlink() {
   }
 }
 
+// Tells assistive technology what the last change removed and inserted;
+// `replaced` is the old text when the change replaced all of it.
+void OutputLine::announceTextChange(const QString& replaced) {
+  const OutputLineModel::Change& change = model_.LastChange();
+  if (change.revision == announced_) return;
+  announced_ = change.revision;
+  if (!QAccessible::isActive()) return;
+  const int pos = static_cast<int>(change.pos);
+  const QString removed = change.removedLength > 0 && replaced.isEmpty() ? TextOf(model_.LastRemoved()) : replaced;
+  if (!removed.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, pos, removed);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (change.insertedLength > 0) {
+    QAccessibleTextInsertEvent event(this, pos, TextOf(model_.Text().copy(change.pos, change.insertedLength)));
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
 void OutputLine::changed() {
   if (hasFocus()) restartBlink();
+  announceTextChange();
   if (QAccessible::isActive()) {
     QAccessibleTextCursorEvent moved(this, static_cast<int>(model_.Caret()));
     QAccessible::updateAccessibility(&moved);

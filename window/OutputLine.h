@@ -104,6 +104,7 @@ class OutputLine : public QWidget {
   // After every change of text, caret or selection: one repaint per frame.
   void changed();
   void restartBlink();
+  void announceTextChange(const QString& replaced = QString());
   void paintText(QPainter& painter) const;
   void copyTo(QClipboard::Mode mode) const;
   void pasteFrom(QClipboard::Mode mode);
@@ -116,6 +117,7 @@ class OutputLine : public QWidget {
   bool caretShown_ = true;
   bool dragging_ = false;
   bool editing_ = false;  // between gotFocus and lostFocus
+  std::size_t announced_ = 0;  // the model's change last told to assistive technology
   QMetaObject::Connection focusWatch_;
 };
 

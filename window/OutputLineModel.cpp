@@ -18,6 +18,7 @@ bool IsWordChar(char32_t c) {
 }  // namespace
 
 void OutputLineModel::SetText(std::u32string_view text) {
+  Changed(0, text_.size(), text.size(), nullptr);
   text_.assign(text);
   history_.clear();
   history_.shrink_to_fit();
@@ -31,8 +32,10 @@ void OutputLineModel::SetText(std::u32string_view text) {
 }
 
 void OutputLineModel::SetLatin1Text(std::string_view text) {
+  const std::size_t old = text_.size();
   SetText({});
   text_.assignLatin1(text);
+  Changed(0, old, text_.size(), nullptr);
   caret_ = anchor_ = text_.size();
   ScrollToCaret();
 }
@@ -124,9 +127,11 @@ void OutputLineModel::Apply(std::size_t start, std::size_t length, std::u32strin
                      history_.back().pos + history_.back().insertedLength == start;
   if (merge) {
     history_.back().insertedLength += text.size();
+    Changed(start, 0, text.size(), nullptr);
   } else {
     history_.push_back({start, length, text.size(), text_.take(start, length), {}, caret_, anchor_});
     ++done_;
+    Changed(start, length, text.size(), &history_.back().removed);
   }
   text_.insert(start, text);
   caret_ = anchor_ = start + text.size();
@@ -140,6 +145,7 @@ void OutputLineModel::Undo() {
   edit.inserted = text_.take(edit.pos, edit.insertedLength);
   text_.insert(edit.pos, edit.removed);
   edit.removed = {};
+  Changed(edit.pos, edit.insertedLength, edit.removedLength, &edit.inserted);
   caret_ = edit.caretBefore;
   anchor_ = edit.anchorBefore;
   typing_ = false;
@@ -152,9 +158,16 @@ void OutputLineModel::Redo() {
   edit.removed = text_.take(edit.pos, edit.removedLength);
   text_.insert(edit.pos, edit.inserted);
   edit.inserted = {};
+  Changed(edit.pos, edit.removedLength, edit.insertedLength, &edit.removed);
   caret_ = anchor_ = edit.pos + edit.insertedLength;
   typing_ = false;
   ScrollToCaret();
+}
+
+void OutputLineModel::Changed(std::size_t pos, std::size_t removed, std::size_t inserted,
+                              const std::u32string* removedText) {
+  change_ = {change_.revision + 1, pos, removed, inserted};
+  lastRemoved_ = removedText;
 }
 
 void OutputLineModel::SetPreedit(std::u32string_view preedit, std::size_t cursor) {

@@ -63,6 +63,19 @@ class OutputLineModel {
   // Replaces [start, start + length) as one edit; the caret goes after it.
   void Replace(std::size_t start, std::size_t length, std::u32string_view text);
 
+  // The last change of the text: `removedLength` characters at `pos` gave
+  // way to `insertedLength`, in change number `revision`.
+  struct Change {
+    std::size_t revision = 0;
+    std::size_t pos = 0;
+    std::size_t removedLength = 0;
+    std::size_t insertedLength = 0;
+  };
+  const Change& LastChange() const { return change_; }
+  // What the last edit, undo or redo took out of the text, until the next
+  // change; nothing after SetText, which keeps no copy of the old text.
+  std::u32string_view LastRemoved() const { return lastRemoved_ ? *lastRemoved_ : std::u32string_view(); }
+
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < history_.size(); }
   void Undo();
@@ -119,6 +132,7 @@ class OutputLineModel {
   std::size_t StepFrom(std::size_t pos, Step step) const;
   void Apply(std::size_t start, std::size_t length, std::u32string_view text, bool typed);
   void ScrollToCaret();
+  void Changed(std::size_t pos, std::size_t removed, std::size_t inserted, const std::u32string* removedText);
   int Width(char32_t c) const;
 
   ChunkedText text_;
@@ -127,6 +141,8 @@ class OutputLineModel {
   std::vector<Edit> history_;
   std::size_t done_ = 0;    // history_[0, done_) are done, the rest undone
   bool typing_ = false;     // the last edit was typing and the caret has not moved since
+  Change change_;
+  const std::u32string* lastRemoved_ = nullptr;  // in history_
   std::u32string preedit_;
   std::size_t preeditCursor_ = 0;
   WidthOf widthOf_;

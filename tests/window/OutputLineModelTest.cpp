@@ -204,6 +204,42 @@ TEST_F(OutputLineModelTest, UndoingAReplacedSelectionBringsItBackSelected) {
   EXPECT_EQ(model_.Caret(), 100000u);
 }
 
+// One change of the text as the model reports it.
+struct Seen {
+  std::size_t pos, removed, inserted;
+  std::u32string removedText;
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* out) {
+  *out << s.pos << " -" << s.removed << " +" << s.inserted << " (" << s.removedText.size() << " removed)";
+}
+
+// What the line tells assistive technology after each change.
+TEST_F(OutputLineModelTest, TheLastChangeSaysWhatWasRemovedAndInserted) {
+  const auto last = [&] {
+    const OutputLineModel::Change& c = model_.LastChange();
+    return Seen{c.pos, c.removedLength, c.insertedLength, std::u32string(model_.LastRemoved())};
+  };
+  model_.SetText(U"abcd");
+  EXPECT_EQ(last(), (Seen{0, 0, 4, U""}));
+  const std::size_t revision = model_.LastChange().revision;
+  model_.SetCaret(1);
+  EXPECT_EQ(model_.LastChange().revision, revision);  // a caret move is no change of the text
+  model_.Select(1, 2);
+  model_.Insert(U"X", true);
+  EXPECT_EQ(last(), (Seen{1, 2, 1, U"bc"}));
+  model_.Insert(U"Y", true);
+  EXPECT_EQ(last(), (Seen{2, 0, 1, U""}));
+  model_.Undo();
+  EXPECT_EQ(last(), (Seen{1, 2, 2, U"XY"}));
+  model_.Redo();
+  EXPECT_EQ(last(), (Seen{1, 2, 2, U"bc"}));
+  model_.SetLatin1Text("ok");
+  EXPECT_EQ(last(), (Seen{0, 4, 2, U""}));  // the old text is not kept
+  EXPECT_GT(model_.LastChange().revision, revision);
+}
+
 TEST_F(OutputLineModelTest, SettingTheTextDropsTheHistoryAndPutsTheCaretAtTheEnd) {
   model_.SetText(U"");
   model_.Insert(U"typed");
