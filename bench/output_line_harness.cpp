@@ -200,12 +200,11 @@ void MeasureOutputLine(std::size_t length) {
   Settle(h.line());
   QGuiApplication::clipboard()->clear();
   const double pasted = ResidentBytes();
-  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B",
-         "<= 4 B");
+  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B", "<= 4 B");
   QTest::keyClick(h.line(), Qt::Key_Z, Qt::ControlModifier);
   Settle(h.line());
-  Report("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length),
-         "B", "no more than held");
+  Report("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
+         "no more than held");
 }
 
 // The reference: a QLineEdit with the same font and no length limit.

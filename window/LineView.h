@@ -121,8 +121,7 @@ std::size_t VisibleEnd(const Text& text, const WidthOf& widthOf, int width, Line
   return i;
 }
 
-LineView ScrollToCaret(std::string_view text, const CharWidths& widths, int width, std::size_t caret,
-                       LineView current);
+LineView ScrollToCaret(std::string_view text, const CharWidths& widths, int width, std::size_t caret, LineView current);
 int BoundaryX(std::string_view text, const CharWidths& widths, int width, LineView view, std::size_t pos);
 std::size_t PositionAt(std::string_view text, const CharWidths& widths, LineView view, int x);
 std::size_t VisibleEnd(std::string_view text, const CharWidths& widths, int width, LineView view);

@@ -182,6 +182,10 @@ void OutputLine::selectAll() {
 void OutputLine::cut() {
   if (!hasSelectedText()) return;
   copy();
+  removeSelection();
+}
+
+void OutputLine::removeSelection() {
   model_.Insert({});
   changed();
 }
@@ -232,10 +236,7 @@ QMenu* OutputLine::createContextMenu() {
   menu->addAction(MenuText("Cu&t", QKeySequence::Cut), this, [this] { cut(); })->setEnabled(selected);
   menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, [this] { copy(); })->setEnabled(selected);
   menu->addAction(MenuText("&Paste", QKeySequence::Paste), this, [this] { paste(); })->setEnabled(pasteable);
-  menu->addAction(QStringLiteral("Delete"), this, [this] {
-        model_.Insert({});
-        changed();
-      })->setEnabled(selected);
+  menu->addAction(QStringLiteral("Delete"), this, [this] { removeSelection(); })->setEnabled(selected);
   menu->addSeparator();
   menu->addAction(MenuText("Select &All", QKeySequence::SelectAll), this, [this] { selectAll(); })
       ->setEnabled(length() > 0);
@@ -256,26 +257,16 @@ QVariant OutputLine::inputMethodQuery(Qt::InputMethodQuery query) const {
   };
   const auto clampToWindow = [&](std::size_t pos) { return std::clamp(pos, from, to); };
   switch (query) {
-    case Qt::ImEnabled:
-      return true;
-    case Qt::ImCursorRectangle:
-      return cursorRect();
-    case Qt::ImFont:
-      return font();
-    case Qt::ImCursorPosition:
-      return offset(caret);
-    case Qt::ImAnchorPosition:
-      return offset(clampToWindow(model_.Anchor()));
-    case Qt::ImSurroundingText:
-      return TextOf(model_.Text().copy(from, to - from));
-    case Qt::ImCurrentSelection:
-      return TextOf(model_.SelectedText());
-    case Qt::ImMaximumTextLength:
-      return QVariant();  // no limit
-    case Qt::ImHints:
-      return static_cast<int>(Qt::ImhNone);
-    default:
-      return QWidget::inputMethodQuery(query);
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: return cursorRect();
+    case Qt::ImFont: return font();
+    case Qt::ImCursorPosition: return offset(caret);
+    case Qt::ImAnchorPosition: return offset(clampToWindow(model_.Anchor()));
+    case Qt::ImSurroundingText: return TextOf(model_.Text().copy(from, to - from));
+    case Qt::ImCurrentSelection: return TextOf(model_.SelectedText());
+    case Qt::ImMaximumTextLength: return QVariant();  // no limit
+    case Qt::ImHints: return static_cast<int>(Qt::ImhNone);
+    default: return QWidget::inputMethodQuery(query);
   }
 }
 
@@ -359,9 +350,7 @@ void OutputLine::keyPressEvent(QKeyEvent* event) {
       case Kind::Copy: return copy();
       case Kind::Paste: return paste();
       case Kind::SelectAll: return selectAll();
-      case Kind::Erase:
-        model_.Erase(action->step);
-        return changed();
+      case Kind::Erase: model_.Erase(action->step); return changed();
       case Kind::Move:
         model_.Move(action->step, action->extend);
         if (action->extend) copyTo(QClipboard::Selection);

@@ -106,6 +106,7 @@ class OutputLine : public QWidget {
   void restartBlink();
   void announceTextChange(const QString& replaced = QString());
   void paintText(QPainter& painter) const;
+  void removeSelection();
   void copyTo(QClipboard::Mode mode) const;
   void pasteFrom(QClipboard::Mode mode);
 
@@ -116,7 +117,7 @@ class OutputLine : public QWidget {
   QTimer blinkTimer_;
   bool caretShown_ = true;
   bool dragging_ = false;
-  bool editing_ = false;  // between gotFocus and lostFocus
+  bool editing_ = false;       // between gotFocus and lostFocus
   std::size_t announced_ = 0;  // the model's change last told to assistive technology
   QMetaObject::Connection focusWatch_;
 };

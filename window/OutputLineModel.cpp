@@ -75,10 +75,8 @@ void OutputLineModel::SelectWordAt(std::size_t pos) {
 
 std::size_t OutputLineModel::StepFrom(std::size_t pos, Step step) const {
   switch (step) {
-    case Step::PreviousChar:
-      return pos - std::min<std::size_t>(pos, 1);
-    case Step::NextChar:
-      return std::min(pos + 1, text_.size());
+    case Step::PreviousChar: return pos - std::min<std::size_t>(pos, 1);
+    case Step::NextChar: return std::min(pos + 1, text_.size());
     case Step::PreviousWord:
       while (pos > 0 && !IsWordChar(text_[pos - 1])) --pos;
       while (pos > 0 && IsWordChar(text_[pos - 1])) --pos;
@@ -87,10 +85,8 @@ std::size_t OutputLineModel::StepFrom(std::size_t pos, Step step) const {
       while (pos < text_.size() && IsWordChar(text_[pos])) ++pos;
       while (pos < text_.size() && !IsWordChar(text_[pos])) ++pos;
       return pos;
-    case Step::Start:
-      return 0;
-    case Step::End:
-      return text_.size();
+    case Step::Start: return 0;
+    case Step::End: return text_.size();
   }
   return pos;
 }
@@ -123,8 +119,8 @@ void OutputLineModel::Replace(std::size_t start, std::size_t length, std::u32str
 void OutputLineModel::Apply(std::size_t start, std::size_t length, std::u32string_view text, bool typed) {
   if (length == 0 && text.empty()) return;
   history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(done_), history_.end());
-  const bool merge = typed && typing_ && length == 0 && done_ > 0 &&
-                     history_.back().pos + history_.back().insertedLength == start;
+  const bool merge =
+      typed && typing_ && length == 0 && done_ > 0 && history_.back().pos + history_.back().insertedLength == start;
   if (merge) {
     history_.back().insertedLength += text.size();
     Changed(start, 0, text.size(), nullptr);
@@ -190,21 +186,25 @@ void OutputLineModel::SetViewWidth(int width) {
 int OutputLineModel::Width(char32_t c) const { return widthOf_ ? std::max(widthOf_(c), 1) : 1; }
 
 int OutputLineModel::X(std::size_t shownPos) const {
-  return BoundaryX(ShownText(), [this](char32_t c) { return Width(c); }, viewWidth_, view_, shownPos);
+  return BoundaryX(
+      ShownText(), [this](char32_t c) { return Width(c); }, viewWidth_, view_, shownPos);
 }
 
 std::size_t OutputLineModel::PositionAt(int x) const {
-  const std::size_t shown = window::PositionAt(ShownText(), [this](char32_t c) { return Width(c); }, view_, x);
+  const std::size_t shown = window::PositionAt(
+      ShownText(), [this](char32_t c) { return Width(c); }, view_, x);
   if (shown <= caret_) return shown;
   return shown <= caret_ + preedit_.size() ? caret_ : shown - preedit_.size();
 }
 
 std::size_t OutputLineModel::VisibleEnd() const {
-  return window::VisibleEnd(ShownText(), [this](char32_t c) { return Width(c); }, viewWidth_, view_);
+  return window::VisibleEnd(
+      ShownText(), [this](char32_t c) { return Width(c); }, viewWidth_, view_);
 }
 
 void OutputLineModel::ScrollToCaret() {
-  view_ = window::ScrollToCaret(ShownText(), [this](char32_t c) { return Width(c); }, viewWidth_, ShownCaret(), view_);
+  view_ = window::ScrollToCaret(
+      ShownText(), [this](char32_t c) { return Width(c); }, viewWidth_, ShownCaret(), view_);
 }
 
 }  // namespace window

@@ -139,8 +139,8 @@ class OutputLineModel {
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;
   std::vector<Edit> history_;
-  std::size_t done_ = 0;    // history_[0, done_) are done, the rest undone
-  bool typing_ = false;     // the last edit was typing and the caret has not moved since
+  std::size_t done_ = 0;  // history_[0, done_) are done, the rest undone
+  bool typing_ = false;   // the last edit was typing and the caret has not moved since
   Change change_;
   const std::u32string* lastRemoved_ = nullptr;  // in history_
   std::u32string preedit_;

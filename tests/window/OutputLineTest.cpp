@@ -111,10 +111,10 @@ const KeyCase kKeyCases[] = {
        t.typeText(QString::fromUtf8("\xE2\x82\xAC"));  // "€"
      },
      U"\u20AC cd", 1, U""},
-    {"CtrlShiftLeftSelectsAWord", [](OutputLineTest& t) { t.key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier); },
-     U"ab cd", 3, U"cd"},
-    {"CtrlBackspaceTakesAWord", [](OutputLineTest& t) { t.key(Qt::Key_Backspace, Qt::ControlModifier); }, U"ab ",
-     3, U""},
+    {"CtrlShiftLeftSelectsAWord",
+     [](OutputLineTest& t) { t.key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier); }, U"ab cd", 3, U"cd"},
+    {"CtrlBackspaceTakesAWord", [](OutputLineTest& t) { t.key(Qt::Key_Backspace, Qt::ControlModifier); }, U"ab ", 3,
+     U""},
     {"SelectAllThenBackspaceEmpties",
      [](OutputLineTest& t) {
        t.key(Qt::Key_A, Qt::ControlModifier);
@@ -247,7 +247,8 @@ TEST_F(OutputLineTest, TheInputMethodSeesOnlyTextAroundTheCaret) {
   line_.setText(std::u32string(100000, U'x') + U"\U0001F600" + U"end");
   const QString surrounding = line_.inputMethodQuery(Qt::ImSurroundingText).toString();
   // The last 1000 characters, one of them two UTF-16 units.
-  EXPECT_EQ(surrounding, QString(996, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80" "end"));
+  EXPECT_EQ(surrounding, QString(996, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80"
+                                                                            "end"));
   EXPECT_EQ(line_.inputMethodQuery(Qt::ImCursorPosition).toInt(), surrounding.size());
 }
 
@@ -336,7 +337,8 @@ TEST_F(OutputLineTest, AssistiveTechnologyReadsAndEditsTheLineByCharacters) {
   ASSERT_NE(accessible, nullptr);
   EXPECT_EQ(accessible->role(), QAccessible::EditableText);
   EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Output:"));
-  EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8("ab\xF0\x9F\x98\x80" "c"));
+  EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8("ab\xF0\x9F\x98\x80"
+                                                                    "c"));
   EXPECT_TRUE(accessible->state().editable);
   EXPECT_TRUE(accessible->state().focused);
 

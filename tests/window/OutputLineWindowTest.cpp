@@ -1,6 +1,7 @@
 // The output line in the real window, shown and active on the offscreen
 // platform, with the controller behind it and a scriptable port: what the
 // user types, the focus paths that commit it or leave it alone, and Send.
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
