@@ -134,6 +134,7 @@ void MeasureOutputLine(std::size_t length) {
   QGuiApplication::clipboard()->clear();
 
   Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", "<= 1 %");
+  std::printf("   the line %s the focus\n", h.line()->hasFocus() ? "had" : "did NOT have");
 
   // One key at the end, at the start and in the middle, each with its paint;
   // the first after a caret move is the one a single text buffer pays for.
