@@ -18,8 +18,8 @@ void TerminalController::selectAll() {
 // again in canonical form. On a committed line this changes nothing.
 void TerminalController::commit() {
   state_.strOutput.clear();
-  const std::u32string text = frmMain_.OutputText();
-  state_.strOutput = state_.bAscii ? notation::DecodeEscaped(text) : notation::DecodeHex(text);
+  const std::u32string typed = frmMain_.OutputText();
+  state_.strOutput = state_.bAscii ? notation::DecodeEscaped(typed) : notation::DecodeHex(typed);
   frmMain_.SetOutputText(render(state_.strOutput));
   caretToEnd(TextLine::Output);
 }

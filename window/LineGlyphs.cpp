@@ -45,3 +45,41 @@ void DrawChars(QPainter& painter, const LineGlyphs& glyphs, std::string_view cha
 }
 
 }  // namespace window
+
+namespace window {
+
+WideGlyphs::WideGlyphs(const QFont& font) : font_(font), latin1_(GlyphsOf(font)) {}
+
+int WideGlyphs::width(char32_t c) const {
+  if (c <= 0xFF) return latin1_.widths[c];
+  const auto found = wider_.find(c);
+  if (found != wider_.end()) return found->second;
+  const int w = std::max(1, QFontMetrics(font_).horizontalAdvance(QString::fromUcs4(&c, 1)));
+  return wider_.emplace(c, w).first->second;
+}
+
+// Latin-1 characters go out as one glyph run; the few others one by one
+// through the text engine, which finds them in a fallback font.
+void WideGlyphs::draw(QPainter& painter, std::u32string_view chars, const QPointF& origin) const {
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  int x = 0;
+  for (const char32_t c : chars) {
+    if (c <= 0xFF) {
+      indexes.append(latin1_.glyphs[c]);
+      positions.append(QPointF(x, 0));
+    } else {
+      painter.setFont(font_);
+      painter.drawText(origin + QPointF(x, 0), QString::fromUcs4(&c, 1));
+    }
+    x += width(c);
+  }
+  if (indexes.isEmpty()) return;
+  QGlyphRun run;
+  run.setRawFont(latin1_.font);
+  run.setGlyphIndexes(indexes);
+  run.setPositions(positions);
+  painter.drawGlyphRun(origin, run);
+}
+
+}  // namespace window

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QFont>
 #include <QRawFont>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "window/LineView.h"
 
-class QFont;
 class QPainter;
 class QPointF;
 
@@ -27,5 +28,22 @@ LineGlyphs GlyphsOf(const QFont& font);
 // Draws `chars` with the painter's pen, the first one's origin (on the
 // baseline) at `origin`, each next one its advance further right.
 void DrawChars(QPainter& painter, const LineGlyphs& glyphs, std::string_view chars, const QPointF& origin);
+
+// The same for characters of any code: Latin-1 from the tables above, every
+// other character measured on first use (with the font's fallbacks, so "€"
+// or "日" get the advance they are drawn with) and remembered.
+class WideGlyphs {
+ public:
+  explicit WideGlyphs(const QFont& font = QFont());
+
+  // At least 1, as the view needs.
+  int width(char32_t c) const;
+  void draw(QPainter& painter, std::u32string_view chars, const QPointF& origin) const;
+
+ private:
+  QFont font_;
+  LineGlyphs latin1_;
+  mutable std::unordered_map<char32_t, int> wider_;
+};
 
 }  // namespace window

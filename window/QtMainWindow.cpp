@@ -21,7 +21,6 @@
 #include "window/OutputLine.h"
 #include "window/ResponseLine.h"
 #include "window/SaveBytes.h"
-#include "window/TypedText.h"
 
 namespace window {
 namespace {
@@ -217,12 +216,9 @@ QString QtMainWindow::statusPanel(int panel) const {
   return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
 }
 
-std::u32string QtMainWindow::OutputText() const {
-  const QList<uint> codes = txtTextOut_->text().toUcs4();
-  return std::u32string(codes.begin(), codes.end());
-}
+std::u32string QtMainWindow::OutputText() const { return txtTextOut_->text(); }
 
-void QtMainWindow::SetOutputText(std::string_view text) { txtTextOut_->setText(TextOfBytes(text)); }
+void QtMainWindow::SetOutputText(std::string_view text) { txtTextOut_->setLatin1Text(text); }
 
 void QtMainWindow::ShowReceived(const common::ByteLog& bytes, bool ascii) {
   received_ = &bytes;
@@ -245,21 +241,20 @@ void QtMainWindow::saveReceived() {
 }
 
 std::size_t QtMainWindow::TextLength(TextLine line) const {
-  return line == TextLine::Output ? OutputText().size() : txtResponse_->length();
+  return line == TextLine::Output ? txtTextOut_->length() : txtResponse_->length();
 }
 
 void QtMainWindow::SetSelStart(TextLine line, std::size_t start) {
   if (line == TextLine::Output) {
-    txtTextOut_->setCursorPosition(static_cast<int>(std::min<std::size_t>(start, INT_MAX)));
+    txtTextOut_->setCursorPosition(start);
   } else {
     txtResponse_->setCursorPosition(start);
   }
 }
 
 void QtMainWindow::SetSelLength(TextLine line, std::size_t length) {
-  const auto clamp = [](std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); };
   if (line == TextLine::Output) {
-    txtTextOut_->setSelection(txtTextOut_->cursorPosition(), clamp(length));
+    txtTextOut_->setSelection(txtTextOut_->cursorPosition(), length);
   } else {
     txtResponse_->setSelection(txtResponse_->cursorPosition(), length);
   }

@@ -82,8 +82,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   QAction* mnuConnect_ = nullptr;
   QLabel* panels_[4] = {};
   std::map<std::pair<MenuGroup, int>, QAction*> menuItems_;
-  bool ended_ = false;
   const common::ByteLog* received_ = nullptr;
+  bool ended_ = false;
 };
 
 }  // namespace window

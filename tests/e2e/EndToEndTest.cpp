@@ -84,7 +84,7 @@ TEST_F(EndToEndTest, TypedTextIsSentExactlyWhenSendIsClicked) {
   typeIntoOutput("Hello\\r\\n");
   QTest::mouseClick(frmMain.sendButton(), Qt::LeftButton);
   EXPECT_EQ(readFrom(*device1, 7), "\x48\x65\x6C\x6C\x6F\x0D\x0A");
-  EXPECT_EQ(frmMain.outputLine()->text(), "Hello\\r\\n");
+  EXPECT_EQ(frmMain.outputLine()->text(), U"Hello\\r\\n");
 }
 
 TEST_F(EndToEndTest, ASendButtonThatTakesNoFocusStillSendsTheTypedText) {
@@ -94,7 +94,7 @@ TEST_F(EndToEndTest, ASendButtonThatTakesNoFocusStillSendsTheTypedText) {
   QTest::mouseClick(frmMain.sendButton(), Qt::LeftButton);
   using namespace std::string_literals;
   EXPECT_EQ(readFrom(*device1, 3), "\x00\xFF!"s);
-  EXPECT_EQ(frmMain.outputLine()->text(), "\\x00\\xFF!");
+  EXPECT_EQ(frmMain.outputLine()->text(), U"\\x00\\xFF!");
 }
 
 TEST_F(EndToEndTest, CharactersBeyondLatin1AreSentAsTheirUtf8Bytes) {
@@ -106,7 +106,7 @@ TEST_F(EndToEndTest, CharactersBeyondLatin1AreSentAsTheirUtf8Bytes) {
   }
   QTest::mouseClick(frmMain.sendButton(), Qt::LeftButton);
   EXPECT_EQ(readFrom(*device1, 4), "\xE9\xE2\x82\xAC");
-  EXPECT_EQ(frmMain.outputLine()->text(), "\\xE9\\xE2\\x82\\xAC");
+  EXPECT_EQ(frmMain.outputLine()->text(), U"\\xE9\\xE2\\x82\\xAC");
 }
 
 TEST_F(EndToEndTest, ReceivedBytesAreShownInBothViews) {

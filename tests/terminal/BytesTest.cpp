@@ -57,19 +57,25 @@ TEST_F(BytesTest, AfterClearingNewDataStartsAFreshLine) {
 
 struct CommitCase {
   int view;
-  std::string typed;
+  std::string typed;  // UTF-8
   std::string bytes;
-  std::string shown;
+  std::u32string shown;
 };
 
 TEST_F(BytesTest, CommitDecodesTheLineAndShowsItInCanonicalForm) {
   const CommitCase cases[] = {
-      {0, "Hello\\r\\n", "Hello\r\n", "Hello\\r\\n"},
-      {0, "\\\\", "\\", "\\\\"},
-      {0, "a\\x4", "a\x40", "a@"},
-      {0, "", "", ""},
-      {1, "41 42", "AB", " 41 42"},
-      {1, "  7 1FF ", "\x07\x00"s, " 07 00"},
+      {0, "Hello\\r\\n", "Hello\r\n", U"Hello\\r\\n"},
+      {0, "\\\\", "\\", U"\\\\"},
+      {0, "a\\x4", "a\x40", U"a@"},
+      {0, "", "", U""},
+      {1, "41 42", "AB", U" 41 42"},
+      {1, "  7 1FF ", "\x07\x00"s, U" 07 00"},
+      // One character beyond U+00FF stays one character for the grammar and
+      // is sent as its UTF-8 bytes.
+      {0, "\u00E9\u20AC", "\xE9\xE2\x82\xAC", U"\\xE9\\xE2\\x82\\xAC"},
+      {0, "\\\u20AC!", "!", U"!"},
+      {0, "\\x\u20AC1", "\x01"s, U"\\x01"},
+      {1, "4\u20AC 41", "\x40\x41", U" 40 41"},
   };
   for (const auto& c : cases) {
     view(c.view);
@@ -105,7 +111,7 @@ TEST_F(BytesTest, SendCommitsALineThatDidNotLoseTheFocus) {
   clickSend();
   ASSERT_EQ(port.written.size(), 1u);
   EXPECT_EQ(port.written[0], "A\t");
-  EXPECT_EQ(window.output.text, "A\\t");
+  EXPECT_EQ(window.output.text, U"A\\t");
 }
 
 TEST_F(BytesTest, AnEmptyLineSendsAnEmptyWrite) {
@@ -131,7 +137,7 @@ TEST_F(BytesTest, SwitchingViewsRerendersBothLinesFromTheBytes) {
 
   view(1);
   EXPECT_EQ(window.response.text(), " 41 0D");
-  EXPECT_EQ(window.output.text, " 00 7A");
+  EXPECT_EQ(window.output.text, U" 00 7A");
   EXPECT_FALSE(state().bAscii);
   EXPECT_TRUE(window.isChecked(MenuGroup::View, 1));
   EXPECT_FALSE(window.isChecked(MenuGroup::View, 0));
@@ -141,7 +147,7 @@ TEST_F(BytesTest, SwitchingViewsRerendersBothLinesFromTheBytes) {
 
   view(0);
   EXPECT_EQ(window.response.text(), "A\\r");
-  EXPECT_EQ(window.output.text, "\\x00z");
+  EXPECT_EQ(window.output.text, U"\\x00z");
   EXPECT_EQ(window.panels[4], "ASCII");
   EXPECT_EQ(state().strReceived, "A\r");
 }
@@ -151,25 +157,25 @@ TEST_F(BytesTest, TextTypedInHexIsCommittedAsHexBeforeTheSwitch) {
   window.type("5C 78");
   view(0);
   EXPECT_EQ(state().strOutput, "\\x");
-  EXPECT_EQ(window.output.text, "\\\\x");
+  EXPECT_EQ(window.output.text, U"\\\\x");
 }
 
 TEST_F(BytesTest, ChoosingTheCurrentViewCommitsAndRendersAgain) {
   window.type("\\q!");
   view(0);
   EXPECT_EQ(state().strOutput, "!");
-  EXPECT_EQ(window.output.text, "!");
+  EXPECT_EQ(window.output.text, U"!");
 }
 
 TEST_F(BytesTest, ClearEmptiesOneLineWithItsBuffer) {
   arrive("in");
   typeAndLeave("out");
   clickClear(3);
-  EXPECT_EQ(window.output.text, "out");
+  EXPECT_EQ(window.output.text, U"out");
   EXPECT_EQ(window.response.text(), "in");
 
   clickClear(1);
-  EXPECT_EQ(window.output.text, "");
+  EXPECT_EQ(window.output.text, U"");
   EXPECT_EQ(state().strOutput, "");
   EXPECT_EQ(state().strReceived, "in");
 

@@ -26,8 +26,10 @@ class ControllerTest : public ::testing::Test {
   }
   void menu(MenuGroup group, int index) { controller.handle({Kind::MenuClick, index, group}); }
   void connect() { controller.handle({Kind::ConnectClick}); }
-  void typeAndLeave(std::string text) {
-    window.type(std::move(text));
+  // What the user types: characters, or a narrow text taken as UTF-8.
+  template <typename Typed>
+  void typeAndLeave(const Typed& text) {
+    window.type(text);
     controller.handle({Kind::OutputLostFocus});
   }
   void clickSend() { controller.handle({Kind::SendClick, 1}); }

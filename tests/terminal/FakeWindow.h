@@ -20,8 +20,8 @@ struct Message {
   std::string title;
 };
 
-struct Line {
-  std::string text;  // one char per character (Latin-1)
+struct OutputLine {
+  std::u32string text;
   std::size_t selStart = 0;
   std::size_t selLength = 0;
 };
@@ -40,21 +40,40 @@ struct ResponseLine {
   }
 };
 
+// A UTF-8 text as characters, for tests that write what the user types as
+// ordinary string literals ("\u20AC" is one character).
+inline std::u32string CharsOfUtf8(std::string_view utf8) {
+  std::u32string chars;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    chars.push_back(code);
+    i += length;
+  }
+  return chars;
+}
+
 // Records what the controller asks of the window, starting from the window's
 // design state: "Text1" in the output line, the menus' initial check marks,
 // every item enabled.
 class FakeWindow : public window::MainWindow {
  public:
   FakeWindow() {
-    output.text = "Text1";
+    output.text = U"Text1";
     for (auto group : {window::MenuGroup::Com, window::MenuGroup::Speed, window::MenuGroup::DataBits,
                        window::MenuGroup::Parity, window::MenuGroup::Stop, window::MenuGroup::View}) {
       for (const auto& item : window::MenuItems(group)) checked[{group, item.index}] = item.initiallyChecked;
     }
   }
 
-  // The user typing into the output line (before any commit).
-  void type(std::string text) { output.text = std::move(text); }
+  // The user typing into the output line (before any commit): the line then
+  // holds these characters; a narrow text is taken as UTF-8.
+  void type(std::u32string text) { output.text = std::move(text); }
+  void type(std::string_view utf8) { output.text = CharsOfUtf8(utf8); }
 
   bool isChecked(window::MenuGroup group, int index) const { return checked.at({group, index}); }
   bool isEnabled(window::MenuGroup group, int index) const {
@@ -62,14 +81,11 @@ class FakeWindow : public window::MainWindow {
     return found == disabled.end() || !found->second;
   }
 
-  std::u32string OutputText() const override {
-    std::u32string text;
-    for (const char c : output.text) text.push_back(static_cast<unsigned char>(c));
-    return text;
-  }
+  std::u32string OutputText() const override { return output.text; }
   void SetOutputText(std::string_view text) override {
-    output.text = text;
-    output.selStart = text.size();
+    output.text.clear();
+    for (const char c : text) output.text.push_back(static_cast<unsigned char>(c));  // Latin-1
+    output.selStart = output.text.size();
     output.selLength = 0;
   }
   void ShowReceived(const common::ByteLog& bytes, bool ascii) override {
@@ -112,7 +128,7 @@ class FakeWindow : public window::MainWindow {
   }
   void EndProgram() override { ended = true; }
 
-  Line output;
+  OutputLine output;
   ResponseLine response;
   std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
   std::string connectCaption = "&Connect";

@@ -67,7 +67,7 @@ TEST_F(ControllerTest, StartupClearsBothLinesAndShowsTheStatus) {
   stale.append("stale");
   window.ShowReceived(stale, false);
   start();
-  EXPECT_EQ(window.output.text, "");  // the design text "Text1" is gone
+  EXPECT_EQ(window.output.text, U"");  // the design text "Text1" is gone
   EXPECT_EQ(window.response.bytes, &state().strReceived);
   EXPECT_TRUE(window.response.ascii);
   EXPECT_EQ(window.response.text(), "");

@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, StartupShowsTheStatusAndDisablesPortsThatDidNotOpen) {
   EXPECT_EQ(frmMain().statusPanel(4), "ASCII");
   EXPECT_EQ(frmMain().connectAction()->text(), "&Connect");
   EXPECT_FALSE(frmMain().sendButton()->isEnabled());
-  EXPECT_TRUE(frmMain().outputLine()->text().isEmpty());
+  EXPECT_TRUE(frmMain().outputLine()->text().empty());
   for (int n : {1, 3, 4}) EXPECT_FALSE(frmMain().menuAction(MenuGroup::Com, n)->isEnabled()) << n;
   EXPECT_TRUE(frmMain().menuAction(MenuGroup::Com, 2)->isEnabled());
   EXPECT_TRUE(frmMain().menuAction(MenuGroup::Com, 1)->isChecked());

@@ -1,0 +1,256 @@
+// What the output line costs in the real window with a long text: paste,
+// idle with the focus, one key, the commit, memory per character, and the
+// keyboard menu. A program of its own, as it runs the real window and event
+// loop; run it on a real display server (xvfb-run, QT_QPA_PLATFORM=xcb) so
+// that paints reach a screen. A QLineEdit, the line this one replaced, is
+// measured in the same run as the reference.
+//
+//   output-line-harness [--mb N]    (default 10)
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "terminal/TerminalController.h"
+#include "tests/terminal/FakePort.h"
+#include "window/OutputLine.h"
+#include "window/QtMainWindow.h"
+
+namespace {
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Resident memory now, after handing freed memory back to the system.
+double ResidentBytes() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Printable text with escapes in it, so that the commit decodes and
+// rewrites something: "Hello\r\n" and a "\x1B" among plain letters.
+QString TypedText(std::size_t length) {
+  const QString unit = QStringLiteral("Hello\\r\\nabc\\x1Bdefghijklmnopqrstuvwxyz ");
+  QString text;
+  text.reserve(static_cast<qsizetype>(length));
+  while (static_cast<std::size_t>(text.size()) + unit.size() <= length) text += unit;
+  text += QString(static_cast<qsizetype>(length) - text.size(), QLatin1Char('a'));
+  return text;
+}
+
+// Until the window answers again: everything queued is handled and the
+// widget has painted what changed.
+void Settle(QWidget* widget) {
+  widget->repaint();
+  QCoreApplication::processEvents();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double IdleCpuPercent(double seconds) {
+  const double cpu = CpuSeconds();
+  const double wall = Now();
+  QTest::qWait(static_cast<int>(seconds * 1000));
+  return 100.0 * (CpuSeconds() - cpu) / (Now() - wall);
+}
+
+struct Harness {
+  terminal::testing::FakePort port;
+  window::QtMainWindow frmMain;
+  terminal::TerminalController controller{frmMain, port};
+
+  Harness() {
+    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller.handle(e); });
+    port.available = {1};
+    frmMain.load();
+    frmMain.connectAction()->trigger();
+    frmMain.show();
+    frmMain.activateWindow();
+    if (!QTest::qWaitForWindowActive(&frmMain)) std::fprintf(stderr, "the window did not become active\n");
+  }
+  window::OutputLine* line() { return frmMain.outputLine(); }
+  void emptyLine() {
+    frmMain.clearButton(1)->click();
+    line()->setFocus();
+    Settle(line());
+  }
+  QAction* viewMenu() {
+    for (QAction* action : frmMain.menuBar()->actions()) {
+      if (action->menu() && action->text() == QStringLiteral("&View")) return action;
+    }
+    return nullptr;
+  }
+};
+
+void Report(const char* measure, double value, const char* unit, const char* target) {
+  std::printf("%-52s %12.3f %-4s (target %s)\n", measure, value, unit, target);
+  std::fflush(stdout);
+}
+
+void MeasureOutputLine(std::size_t length) {
+  Harness h;
+  const QString text = TypedText(length);
+  const double mb = static_cast<double>(length) / 1e6;
+  std::printf("== output line, %.1f MB of typed text\n", mb);
+
+  // Paste, until the window answers.
+  h.emptyLine();
+  QGuiApplication::clipboard()->setText(text);
+  double start = Now();
+  QTest::keyClick(h.line(), Qt::Key_V, Qt::ControlModifier);
+  Settle(h.line());
+  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", "<= 200 ms");
+  QGuiApplication::clipboard()->clear();
+
+  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", "<= 1 %");
+  std::printf("   the line %s the focus\n", h.line()->hasFocus() ? "had" : "did NOT have");
+
+  // One key at the end, at the start and in the middle, each with its paint;
+  // the first after a caret move is the one a single text buffer pays for.
+  const auto keyAt = [&](std::size_t pos, int times) {
+    std::vector<double> samples;
+    h.line()->setCursorPosition(pos);
+    Settle(h.line());
+    for (int i = 0; i < times; ++i) {
+      const double t0 = Now();
+      QTest::keyClick(h.line(), Qt::Key_X);
+      Settle(h.line());
+      samples.push_back((Now() - t0) * 1e3);
+    }
+    return samples;
+  };
+  Report("a key at the end, median of 50", Median(keyAt(h.line()->length(), 50)), "ms", "<= 2 ms");
+  const std::vector<double> atStart = keyAt(0, 50);
+  Report("a key at the start, first after the caret moved", atStart.front(), "ms", "<= 2 ms");
+  Report("a key at the start, median of 50", Median(atStart), "ms", "<= 2 ms");
+  Report("a key in the middle, first after the caret moved", keyAt(h.line()->length() / 2, 1).front(), "ms", "<= 2 ms");
+
+  // The keyboard menu with the long text in the line: Alt+V until it shows.
+  start = Now();
+  QTest::keyClick(h.line(), Qt::Key_V, Qt::AltModifier);
+  QMenu* menu = h.viewMenu()->menu();
+  while (!menu->isVisible() && Now() - start < 30) QCoreApplication::processEvents();
+  Settle(menu);
+  Report("View menu from the keyboard, until shown", (Now() - start) * 1e3, "ms", "-");
+  QTest::keyClick(menu, Qt::Key_Escape);
+  QTest::keyClick(h.frmMain.menuBar(), Qt::Key_Escape);
+
+  // The commit: Tab to Send, which decodes and rewrites the line.
+  h.line()->setFocus();
+  Settle(h.line());
+  start = Now();
+  QTest::keyClick(h.line(), Qt::Key_Tab);
+  Settle(h.line());
+  Report("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", "<= 300 ms");
+  std::printf("   committed %zu bytes, line now %zu characters\n", h.controller.state().strOutput.size(),
+              h.line()->length());
+
+  // The same in the hex view: a line of " 41 42 ...", three characters a byte.
+  h.frmMain.menuAction(window::MenuGroup::View, 1)->trigger();
+  h.emptyLine();
+  QString hex;
+  hex.reserve(static_cast<qsizetype>(length));
+  while (static_cast<std::size_t>(hex.size()) + 3 <= length) hex += QStringLiteral(" 4A");
+  QGuiApplication::clipboard()->setText(hex);
+  QTest::keyClick(h.line(), Qt::Key_V, Qt::ControlModifier);
+  QGuiApplication::clipboard()->clear();
+  Settle(h.line());
+  start = Now();
+  QTest::keyClick(h.line(), Qt::Key_Tab);
+  Settle(h.line());
+  Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", "<= 300 ms");
+  h.frmMain.menuAction(window::MenuGroup::View, 0)->trigger();
+
+  // Memory: what the line holds per character, after a paste and after
+  // undoing it (the history keeps the text instead of a copy).
+  h.emptyLine();
+  QGuiApplication::clipboard()->setText(text);
+  const double before = ResidentBytes();
+  QTest::keyClick(h.line(), Qt::Key_V, Qt::ControlModifier);
+  Settle(h.line());
+  QGuiApplication::clipboard()->clear();
+  const double pasted = ResidentBytes();
+  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B", "<= 4 B");
+  QTest::keyClick(h.line(), Qt::Key_Z, Qt::ControlModifier);
+  Settle(h.line());
+  Report("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
+         "no more than held");
+}
+
+// The reference: a QLineEdit with the same font and no length limit.
+void MeasureLineEdit(std::size_t length) {
+  const QString text = TypedText(length);
+  std::printf("== reference: QLineEdit, %.1f MB\n", static_cast<double>(length) / 1e6);
+  QLineEdit edit;
+  edit.setMaxLength(INT_MAX);
+  edit.setFont(QFont(QStringLiteral("Times New Roman"), 9));
+  edit.resize(377, edit.sizeHint().height());
+  edit.show();
+  edit.activateWindow();
+  if (!QTest::qWaitForWindowActive(&edit)) std::fprintf(stderr, "the line edit did not become active\n");
+  QGuiApplication::clipboard()->setText(text);
+  const double before = ResidentBytes();
+  const double start = Now();
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  Settle(&edit);
+  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", "-");
+  QGuiApplication::clipboard()->clear();
+  Report("memory per character held, after a paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
+         "-");
+  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", "-");
+  std::vector<double> samples;
+  for (int i = 0; i < 5; ++i) {
+    const double t0 = Now();
+    QTest::keyClick(&edit, Qt::Key_X);
+    Settle(&edit);
+    samples.push_back((Now() - t0) * 1e3);
+  }
+  Report("a key at the end, median of 5", Median(samples), "ms", "-");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  double mb = 10;
+  double referenceMb = 1;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--mb") == 0) mb = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--reference-mb") == 0) referenceMb = std::atof(argv[i + 1]);
+  }
+  std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+  MeasureOutputLine(static_cast<std::size_t>(mb * 1e6));
+  if (referenceMb > 0) MeasureLineEdit(static_cast<std::size_t>(referenceMb * 1e6));
+  return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QPainter;
+class QWidget;
+
+namespace window {
+
+// The look of a one-line text box drawn by the style, for the lines that do
+// their own text: the frame, where the text goes, and the size hints of a
+// line edit in the widget's font.
+
+void PaintLineFrame(QPainter& painter, const QWidget& line, bool readOnly);
+// Inside the frame and the margins a line edit keeps.
+QRect LineTextArea(const QWidget& line, bool readOnly);
+// The band of one text line, centred vertically in LineTextArea.
+QRect LineBand(const QWidget& line, bool readOnly);
+QSize LineSizeHint(const QWidget& line);
+QSize LineMinimumSizeHint(const QWidget& line);
+
+}  // namespace window
