@@ -73,6 +73,7 @@ void QtMainWindow::buildControls() {
   auto* label2 = new QLabel(QStringLiteral("Output:"), client);
   auto* label3 = new QLabel(QStringLiteral("Response:"), client);
   txtTextOut_ = new OutputLine(client);
+  txtTextOut_->setText(U"Text1");  // the design text, until startup clears the line
   txtTextOut_->setFont(LineFont());
   btnSend_ = new QPushButton(QStringLiteral("Send"), client);
   btnClearOut_ = new QPushButton(QStringLiteral("Clear"), client);

@@ -1,0 +1,181 @@
+// What the controller relies on from the window, run against the recording
+// fake the controller's tests use and against the real window, so that the
+// fake cannot drift from what it stands for.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+
+#include <string>
+
+#include "common/ByteLog.h"
+#include "tests/terminal/FakeWindow.h"
+#include "window/MenuTree.h"
+#include "window/OutputLine.h"
+#include "window/QtMainWindow.h"
+#include "window/ResponseLine.h"
+
+namespace {
+
+using window::MenuGroup;
+using window::TextLine;
+
+struct Shown {
+  std::string text;
+  std::size_t selStart;
+  std::size_t selLength;
+};
+
+struct OutputShown {
+  std::u32string text;
+  std::size_t selStart;
+  std::size_t selLength;
+};
+
+// What each window shows, read the way a user would see it.
+struct Fake {
+  terminal::testing::FakeWindow window;
+  Shown shown() const {
+    return {window.response.text(), window.response.selStart, window.response.selLength};
+  }
+  void type(std::u32string text) { window.type(std::move(text)); }
+  OutputShown output() const { return {window.output.text, window.output.selStart, window.output.selLength}; }
+  std::string panel(int n) const { return window.panels.at(static_cast<std::size_t>(n)); }
+  std::string connectCaption() const { return window.connectCaption; }
+  bool checked(MenuGroup group, int index) const { return window.isChecked(group, index); }
+  bool enabled(MenuGroup group, int index) const { return window.isEnabled(group, index); }
+  bool sendEnabled() const { return window.sendEnabled; }
+};
+
+struct Real {
+  window::QtMainWindow window;
+  Shown shown() const {
+    const window::ResponseLine& line = *window.responseLine();
+    const std::size_t start = line.model().SelectionStart();
+    return {line.text(), start, line.model().SelectionEnd() - start};
+  }
+  void type(std::u32string text) { window.outputLine()->setText(text); }
+  OutputShown output() const {
+    const window::OutputLineModel& model = window.outputLine()->model();
+    return {window.outputLine()->text(), model.SelectionStart(), model.SelectionEnd() - model.SelectionStart()};
+  }
+  std::string panel(int n) const { return window.statusPanel(n).toStdString(); }
+  std::string connectCaption() const { return window.connectAction()->text().toStdString(); }
+  bool checked(MenuGroup group, int index) const { return window.menuAction(group, index)->isChecked(); }
+  bool enabled(MenuGroup group, int index) const { return window.menuAction(group, index)->isEnabled(); }
+  bool sendEnabled() const { return window.sendButton()->isEnabled(); }
+};
+
+template <typename W>
+class MainWindowContractTest : public testing::Test {
+ protected:
+  void arrive(std::string_view bytes) {
+    log_.append(bytes);
+    w_.window.ReceivedChanged();
+  }
+  void expect(const std::string& text, std::size_t selStart, std::size_t selLength, int line) {
+    const Shown shown = w_.shown();
+    EXPECT_EQ(shown.text, text) << "line " << line;
+    EXPECT_EQ(w_.window.TextLength(TextLine::Response), text.size()) << "line " << line;
+    EXPECT_EQ(shown.selStart, selStart) << "line " << line;
+    EXPECT_EQ(shown.selLength, selLength) << "line " << line;
+  }
+  common::ByteLog log_;  // outlives the window
+  W w_;
+};
+
+using Windows = testing::Types<Fake, Real>;
+TYPED_TEST_SUITE(MainWindowContractTest, Windows);
+
+TYPED_TEST(MainWindowContractTest, ShowsTheLogAndFollowsItsEndUnlessTheUserMovedAway) {
+  auto& w = this->w_.window;
+  this->log_.append("A\r");
+  w.ShowReceived(this->log_, true);
+  this->expect("A\\r", 3, 0, __LINE__);
+
+  this->arrive("\\");
+  this->expect("A\\r\\\\", 5, 0, __LINE__);
+
+  w.SetSelStart(TextLine::Response, 1);
+  this->arrive("B");
+  this->expect("A\\r\\\\B", 1, 0, __LINE__);
+
+  w.SetSelLength(TextLine::Response, 2);
+  this->arrive("C");
+  this->expect("A\\r\\\\BC", 1, 2, __LINE__);
+
+  w.SetSelStart(TextLine::Response, 100);
+  this->expect("A\\r\\\\BC", 7, 0, __LINE__);
+  w.SetSelStart(TextLine::Response, 5);
+  w.SetSelLength(TextLine::Response, 100);
+  this->expect("A\\r\\\\BC", 5, 2, __LINE__);
+
+  w.ShowReceived(this->log_, false);
+  this->expect(" 41 0D 5C 42 43", 15, 0, __LINE__);
+
+  this->log_.clear();
+  w.ReceivedChanged();
+  this->expect("", 0, 0, __LINE__);
+  this->arrive("\xFF");
+  this->expect(" FF", 3, 0, __LINE__);
+}
+
+// Before startup both show the design state: "Text1" in the output line, the
+// initial check marks, every item enabled.
+TYPED_TEST(MainWindowContractTest, StartsInTheDesignState) {
+  EXPECT_EQ(this->w_.output().text, U"Text1");
+  EXPECT_EQ(this->w_.window.OutputText(), U"Text1");
+  for (const MenuGroup group : {MenuGroup::Com, MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity,
+                                MenuGroup::Stop, MenuGroup::View}) {
+    for (const window::MenuItem& item : window::MenuItems(group)) {
+      EXPECT_EQ(this->w_.checked(group, item.index), item.initiallyChecked) << item.caption;
+      EXPECT_TRUE(this->w_.enabled(group, item.index)) << item.caption;
+    }
+  }
+}
+
+// Positions and lengths count characters as shown, whatever their code:
+// "é" and "😀" are one character each, and a rendering set back is Latin-1.
+TYPED_TEST(MainWindowContractTest, OutputLineCountsCharactersAndSelectsWithinThem) {
+  auto& w = this->w_.window;
+  this->w_.type(U"a\u00E9\U0001F600b");
+  EXPECT_EQ(w.OutputText(), U"a\u00E9\U0001F600b");
+  EXPECT_EQ(w.TextLength(TextLine::Output), 4u);
+  w.SetSelStart(TextLine::Output, 1);
+  w.SetSelLength(TextLine::Output, 2);
+  OutputShown shown = this->w_.output();
+  EXPECT_EQ(shown.selStart, 1u);
+  EXPECT_EQ(shown.selLength, 2u);
+  w.SetSelStart(TextLine::Output, 9);
+  w.SetSelLength(TextLine::Output, 9);
+  shown = this->w_.output();
+  EXPECT_EQ(shown.selStart, 4u);
+  EXPECT_EQ(shown.selLength, 0u);
+
+  w.SetOutputText("\\xE9\xE9");
+  shown = this->w_.output();
+  EXPECT_EQ(shown.text, U"\\xE9\u00E9");
+  EXPECT_EQ(shown.selStart, 5u);
+  EXPECT_EQ(shown.selLength, 0u);
+  EXPECT_EQ(w.TextLength(TextLine::Output), 5u);
+}
+
+TYPED_TEST(MainWindowContractTest, StatusMenusAndSendShowWhatTheyAreTold) {
+  auto& w = this->w_.window;
+  w.SetStatusPanel(3, "256000,N,8,1.5");
+  w.SetConnectCaption("Dis&connect");
+  w.SetMenuChecked(MenuGroup::Speed, 12, true);
+  w.SetMenuChecked(MenuGroup::Speed, 5, false);
+  w.SetMenuEnabled(MenuGroup::Com, 3, false);
+  w.SetSendEnabled(false);
+  EXPECT_EQ(this->w_.panel(3), "256000,N,8,1.5");
+  EXPECT_EQ(this->w_.connectCaption(), "Dis&connect");
+  EXPECT_TRUE(this->w_.checked(MenuGroup::Speed, 12));
+  EXPECT_FALSE(this->w_.checked(MenuGroup::Speed, 5));
+  EXPECT_FALSE(this->w_.enabled(MenuGroup::Com, 3));
+  EXPECT_FALSE(this->w_.sendEnabled());
+  w.SetSendEnabled(true);
+  EXPECT_TRUE(this->w_.sendEnabled());
+}
+
+}  // namespace
