@@ -205,6 +205,9 @@ std::size_t OutputLineModel::VisibleEnd() const {
 void OutputLineModel::ScrollToCaret() {
   view_ = window::ScrollToCaret(
       ShownText(), [this](char32_t c) { return Width(c); }, viewWidth_, ShownCaret(), view_);
+  // The line view puts a text narrower than the view against its right edge,
+  // as the read-only response line is shown; an edited line starts at the left.
+  view_.x = std::min(view_.x, 0);
 }
 
 }  // namespace window

@@ -287,6 +287,18 @@ TEST_F(OutputLineModelTest, TheViewMeasuresEachCharacterByItsOwnWidth) {
   EXPECT_EQ(model_.PositionAt(91), 9u);
 }
 
+// Like any line edit, and unlike the right-aligned response line, a text
+// narrower than the line starts at its left edge.
+TEST_F(OutputLineModelTest, AShortTextStartsAtTheLeftEdge) {
+  model_.SetText(U"ab\u20AC");
+  EXPECT_EQ(model_.View(), (LineView{0, 0}));
+  EXPECT_EQ(model_.X(0), 0);
+  EXPECT_EQ(model_.X(3), 40);
+  EXPECT_EQ(model_.PositionAt(12), 1u);
+  model_.SetText(U"");
+  EXPECT_EQ(model_.X(0), 0);
+}
+
 TEST_F(OutputLineModelTest, ACompositionIsShownAtTheCaretWithoutEnteringTheText) {
   model_.SetText(U"abcd");
   model_.SetCaret(1, false);
