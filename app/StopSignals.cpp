@@ -55,8 +55,10 @@ void StopSignals::onSignal() {
   }
   window_.close();
   // Ends every event loop, a message box's included: a box left open would
-  // keep the program running after its window closed.
-  QCoreApplication::quit();
+  // keep the program running after its window closed. quit() would not do:
+  // it does nothing before the main loop runs, so a signal during the
+  // no-port message at startup would leave the program waiting for OK.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace app

@@ -66,7 +66,10 @@ std::optional<int> WidthIfFits(const Text& text, const WidthOf& widthOf, int wid
 // The view whose right edge is the boundary before text[pos]. When the text
 // before pos is narrower than the view, it starts at the left edge instead,
 // so that a text wider than the view never leaves a gap on the left.
+// A width in pixels and a position in characters, in the order every walk
+// here takes them.
 template <typename Text, typename WidthOf>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size_t pos) {
   int covered = 0;
   std::size_t i = pos;

@@ -1,7 +1,6 @@
 #include "window/ReceivedText.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "notation/notation.h"
 
@@ -10,7 +9,7 @@ namespace {
 
 constexpr std::size_t kHexToken = 3;
 // Bytes rendered per step of Write: their text (at most 64 KiB) stays in cache.
-constexpr std::size_t kSlice = 16 * 1024;
+constexpr std::size_t kSlice = std::size_t{16} * 1024;
 
 }  // namespace
 
@@ -42,8 +41,7 @@ void ReceivedText::Write(std::size_t from, std::size_t to, char* out) const {
       notation::AppendHex(slice, bytes);
     }
     const std::size_t n = std::min(slice.size() - skip, left);
-    std::memcpy(out, slice.data() + skip, n);
-    out += n;
+    out = std::copy_n(slice.data() + skip, n, out);
     left -= n;
     skip = 0;
   }

@@ -25,4 +25,17 @@ TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }
 
+// Startup's message that no port opens waits for the user; a stop signal must
+// end the program all the same.
+TEST(Main, EndsOnAStopSignalWhileTheNoPortMessageWaits) {
+  setenv("CORVANE_PORTS", "/nonexistent/corvane-port,,,,/dev/five", 1);
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, true);
+  unsetenv("CORVANE_PORTS");
+
+  // The line about the fifth entry comes once the signals are caught.
+  ASSERT_TRUE(corvane.readLineStartingWith("corvane: ", 10s));
+  corvane.signal(SIGTERM);
+  EXPECT_EQ(corvane.waitForExit(10s), 0);
+}
+
 }  // namespace
