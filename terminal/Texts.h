@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "corvane/version.h"
+#include "window/AppTitle.h"
 
 // Every text the terminal shows the user, in one place.
 namespace terminal::texts {
 
-inline constexpr const char* kAppTitle = "Quillan";  // title of boxes that name none
+inline constexpr const char* kAppTitle = window::kAppTitle;  // title of boxes that name none
 
 inline constexpr const char* kNoPortsTitle = "Tarvil";
 // The sentence, then a line for each port that has a device and failed.

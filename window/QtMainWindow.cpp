@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "window/AppTitle.h"
 #include "window/MenuTree.h"
 #include "window/OutputLine.h"
 #include "window/ResponseLine.h"
@@ -36,8 +37,6 @@ constexpr int kControlsHeight = 900;  // the status bar is docked below
 constexpr int kStatusHeight = 255;
 constexpr int kPanelWidths[4] = {1200, 720, 1280, 700};
 constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
-// The application title, which the controller's boxes carry too.
-constexpr const char* kAppTitle = "Quillan";
 
 QFont LineFont() {
   QFont font(QStringLiteral("Times New Roman"), 9);

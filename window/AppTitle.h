@@ -1,0 +1,9 @@
+#pragma once
+
+namespace window {
+
+// The application title: the title of every message box that names none,
+// the controller's and the window's own alike. It differs from the caption.
+inline constexpr const char* kAppTitle = "Quillan";
+
+}  // namespace window
