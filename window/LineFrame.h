@@ -17,7 +17,7 @@ void PaintLineFrame(QPainter& painter, const QWidget& line, bool readOnly);
 QRect LineTextArea(const QWidget& line, bool readOnly);
 // The band of one text line, centred vertically in LineTextArea.
 QRect LineBand(const QWidget& line, bool readOnly);
-QSize LineSizeHint(const QWidget& line);
-QSize LineMinimumSizeHint(const QWidget& line);
+QSize LineSizeHint(const QWidget& line, bool readOnly);
+QSize LineMinimumSizeHint(const QWidget& line, bool readOnly);
 
 }  // namespace window
