@@ -34,6 +34,14 @@ QSize FromText(const QWidget& line, bool readOnly, QSize text) {
 
 }  // namespace
 
+void SetUpLine(QWidget& line) {
+  line.setFocusPolicy(Qt::StrongFocus);
+  line.setCursor(Qt::IBeamCursor);
+  line.setBackgroundRole(QPalette::Base);
+  line.setAttribute(Qt::WA_MacShowFocusRect);
+  line.setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+}
+
 void PaintLineFrame(QPainter& painter, const QWidget& line, bool readOnly) {
   const QStyleOptionFrame option = FrameOption(line, readOnly);
   line.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, &line);

@@ -12,6 +12,10 @@ namespace window {
 // their own text: the frame, where the text goes, and the size hints of a
 // line edit in the widget's font.
 
+// What a line edit sets on itself: focus by Tab and click, the I-beam, the
+// base colour behind the text, and a fixed height and growing width in a
+// layout.
+void SetUpLine(QWidget& line);
 void PaintLineFrame(QPainter& painter, const QWidget& line, bool readOnly);
 // Inside the frame and the margins a line edit keeps.
 QRect LineTextArea(const QWidget& line, bool readOnly);

@@ -115,13 +115,9 @@ bool EndsEditing(const QWidget* line, const QWidget* now) {
 
 OutputLine::OutputLine(QWidget* parent) : QWidget(parent) {
   InstallOutputLineAccessible();
-  setFocusPolicy(Qt::StrongFocus);
-  setCursor(Qt::IBeamCursor);
-  setBackgroundRole(QPalette::Base);
+  SetUpLine(*this);
   setAttribute(Qt::WA_InputMethodEnabled);
-  setAttribute(Qt::WA_MacShowFocusRect);
   setAcceptDrops(true);
-  setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
     update(cursorRect());

@@ -74,11 +74,7 @@ QString MenuText(const char* caption, QKeySequence::StandardKey key) {
 }  // namespace
 
 ResponseLine::ResponseLine(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::StrongFocus);
-  setCursor(Qt::IBeamCursor);
-  setBackgroundRole(QPalette::Base);
-  setAttribute(Qt::WA_MacShowFocusRect);
-  setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+  SetUpLine(*this);
   InstallResponseLineAccessibility();
   fontChanged();
 }
