@@ -26,13 +26,21 @@ QStyleOptionFrame FrameOption(const QWidget& line, bool readOnly) {
   return option;
 }
 
-QSize FromText(const QWidget& line, QSize text) {
-  const QStyleOptionFrame option = FrameOption(line, false);
+QSize FromText(const QWidget& line, bool readOnly, QSize text) {
+  const QStyleOptionFrame option = FrameOption(line, readOnly);
   return line.style()->sizeFromContents(QStyle::CT_LineEdit, &option,
                                         text + QSize(2 * kHorizontalMargin, 2 * kVerticalMargin), &line);
 }
 
 }  // namespace
+
+void SetUpLine(QWidget& line) {
+  line.setFocusPolicy(Qt::StrongFocus);
+  line.setCursor(Qt::IBeamCursor);
+  line.setBackgroundRole(QPalette::Base);
+  line.setAttribute(Qt::WA_MacShowFocusRect);
+  line.setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+}
 
 void PaintLineFrame(QPainter& painter, const QWidget& line, bool readOnly) {
   const QStyleOptionFrame option = FrameOption(line, readOnly);
@@ -52,16 +60,17 @@ QRect LineBand(const QWidget& line, bool readOnly) {
   return QRect(area.left(), area.top() + (area.height() - height + 1) / 2, area.width(), height);
 }
 
-QSize LineSizeHint(const QWidget& line) {
+QSize LineSizeHint(const QWidget& line, bool readOnly) {
   line.ensurePolished();
   const QFontMetrics metrics = line.fontMetrics();
-  return FromText(line, QSize(metrics.horizontalAdvance(QLatin1Char('x')) * 17, std::max(metrics.height(), 14)));
+  return FromText(line, readOnly,
+                  QSize(metrics.horizontalAdvance(QLatin1Char('x')) * 17, std::max(metrics.height(), 14)));
 }
 
-QSize LineMinimumSizeHint(const QWidget& line) {
+QSize LineMinimumSizeHint(const QWidget& line, bool readOnly) {
   line.ensurePolished();
   const QFontMetrics metrics = line.fontMetrics();
-  return FromText(line, QSize(metrics.maxWidth(), metrics.height()));
+  return FromText(line, readOnly, QSize(metrics.maxWidth(), metrics.height()));
 }
 
 }  // namespace window

@@ -9,6 +9,18 @@
 #include <algorithm>
 
 namespace window {
+namespace {
+
+void DrawRun(QPainter& painter, const QRawFont& font, const QList<quint32>& indexes, const QList<QPointF>& positions,
+             const QPointF& origin) {
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes(indexes);
+  run.setPositions(positions);
+  painter.drawGlyphRun(origin, run);
+}
+
+}  // namespace
 
 LineGlyphs GlyphsOf(const QFont& font) {
   LineGlyphs result;
@@ -37,11 +49,7 @@ void DrawChars(QPainter& painter, const LineGlyphs& glyphs, std::string_view cha
     positions.append(QPointF(x, 0));
     x += glyphs.widths[byte];
   }
-  QGlyphRun run;
-  run.setRawFont(glyphs.font);
-  run.setGlyphIndexes(indexes);
-  run.setPositions(positions);
-  painter.drawGlyphRun(origin, run);
+  DrawRun(painter, glyphs.font, indexes, positions, origin);
 }
 
 }  // namespace window
@@ -74,12 +82,7 @@ void WideGlyphs::draw(QPainter& painter, std::u32string_view chars, const QPoint
     }
     x += width(c);
   }
-  if (indexes.isEmpty()) return;
-  QGlyphRun run;
-  run.setRawFont(latin1_.font);
-  run.setGlyphIndexes(indexes);
-  run.setPositions(positions);
-  painter.drawGlyphRun(origin, run);
+  if (!indexes.isEmpty()) DrawRun(painter, latin1_.font, indexes, positions, origin);
 }
 
 }  // namespace window

@@ -24,8 +24,6 @@
 namespace window {
 namespace {
 
-// One screen frame: however many changes arrive within it, it paints once.
-constexpr qint64 kFrameMs = 16;
 // How much text around the caret an input method is shown: enough for any
 // composition to look back on, never the whole of a long line.
 constexpr std::size_t kSurroundingChars = 1000;
@@ -117,15 +115,9 @@ bool EndsEditing(const QWidget* line, const QWidget* now) {
 
 OutputLine::OutputLine(QWidget* parent) : QWidget(parent) {
   InstallOutputLineAccessible();
-  setFocusPolicy(Qt::StrongFocus);
-  setCursor(Qt::IBeamCursor);
-  setBackgroundRole(QPalette::Base);
+  SetUpLine(*this);
   setAttribute(Qt::WA_InputMethodEnabled);
-  setAttribute(Qt::WA_MacShowFocusRect);
   setAcceptDrops(true);
-  setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
-  frameTimer_.setSingleShot(true);
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
     update(cursorRect());
@@ -243,9 +235,9 @@ QMenu* OutputLine::createContextMenu() {
   return menu;
 }
 
-QSize OutputLine::sizeHint() const { return LineSizeHint(*this); }
+QSize OutputLine::sizeHint() const { return LineSizeHint(*this, false); }
 
-QSize OutputLine::minimumSizeHint() const { return LineMinimumSizeHint(*this); }
+QSize OutputLine::minimumSizeHint() const { return LineMinimumSizeHint(*this, false); }
 
 QVariant OutputLine::inputMethodQuery(Qt::InputMethodQuery query) const {
   const std::size_t caret = model_.Caret();
@@ -294,7 +286,7 @@ void OutputLine::resizeEvent(QResizeEvent* event) {
 }
 
 void OutputLine::paintEvent(QPaintEvent*) {
-  sincePaint_.start();
+  pacer_.painted();
   QPainter painter(this);
   PaintLineFrame(painter, *this, false);
   painter.setClipRect(LineTextArea(*this, false));
@@ -508,13 +500,7 @@ void OutputLine::changed() {
     QAccessibleTextCursorEvent moved(this, static_cast<int>(model_.Caret()));
     QAccessible::updateAccessibility(&moved);
   }
-  if (frameTimer_.isActive()) return;
-  const qint64 sincePaint = sincePaint_.isValid() ? sincePaint_.elapsed() : kFrameMs;
-  if (sincePaint >= kFrameMs) {
-    update();
-  } else {
-    frameTimer_.start(static_cast<int>(kFrameMs - sincePaint));
-  }
+  pacer_.request();
 }
 
 }  // namespace window

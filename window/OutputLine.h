@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "window/FramePacer.h"
 #include "window/LineGlyphs.h"
 #include "window/OutputLineModel.h"
 
@@ -112,8 +112,7 @@ class OutputLine : public QWidget {
 
   OutputLineModel model_;
   WideGlyphs glyphs_;
-  QTimer frameTimer_;
-  QElapsedTimer sincePaint_;
+  FramePacer pacer_{*this};
   QTimer blinkTimer_;
   bool caretShown_ = true;
   bool dragging_ = false;

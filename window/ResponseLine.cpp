@@ -9,23 +9,17 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
 
+#include "window/LineFrame.h"
 #include "window/ResponseLineAccessible.h"
 
 namespace window {
 namespace {
 
-// The margins a line edit keeps between its frame and its text.
-constexpr int kHorizontalMargin = 2;
-constexpr int kVerticalMargin = 1;
-// One screen frame: however many changes arrive within it, it paints once.
-constexpr qint64 kFrameMs = 16;
 // Text added at once up to this length is announced to accessibility clients
 // with the text; a longer burst only moves their caret, as a screen reader
 // would not read it out anyway.
@@ -80,14 +74,8 @@ QString MenuText(const char* caption, QKeySequence::StandardKey key) {
 }  // namespace
 
 ResponseLine::ResponseLine(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::StrongFocus);
-  setCursor(Qt::IBeamCursor);
-  setBackgroundRole(QPalette::Base);
-  setAttribute(Qt::WA_MacShowFocusRect);
-  setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+  SetUpLine(*this);
   InstallResponseLineAccessibility();
-  frameTimer_.setSingleShot(true);
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
   fontChanged();
 }
 
@@ -150,7 +138,7 @@ void ResponseLine::put(std::size_t from, std::size_t to, QClipboard::Mode mode) 
 }
 
 QRect ResponseLine::cursorRect() const {
-  const QRect line = lineRect();
+  const QRect line = LineBand(*this, true);
   return QRect(line.left() + model_.X(model_.Caret()), line.top(), 1, line.height());
 }
 
@@ -159,7 +147,7 @@ QRect ResponseLine::characterRect(std::size_t pos) const {
   const int left = model_.X(pos);
   const int right = model_.X(pos + 1);
   if (left < 0 || right > model_.ViewWidth() + 1) return {};
-  const QRect line = lineRect();
+  const QRect line = LineBand(*this, true);
   return QRect(line.left() + left, line.top(), right - left, line.height());
 }
 
@@ -175,25 +163,9 @@ QMenu* ResponseLine::createContextMenu() {
   return menu;
 }
 
-QSize ResponseLine::sizeHint() const {
-  ensurePolished();
-  const QFontMetrics metrics = fontMetrics();
-  const QSize text(metrics.horizontalAdvance(QLatin1Char('x')) * 17, std::max(metrics.height(), 14));
-  QStyleOptionFrame option;
-  initFrameOption(&option);
-  return style()->sizeFromContents(QStyle::CT_LineEdit, &option,
-                                   text + QSize(2 * kHorizontalMargin, 2 * kVerticalMargin), this);
-}
+QSize ResponseLine::sizeHint() const { return LineSizeHint(*this, true); }
 
-QSize ResponseLine::minimumSizeHint() const {
-  ensurePolished();
-  const QFontMetrics metrics = fontMetrics();
-  const QSize text(metrics.maxWidth(), metrics.height());
-  QStyleOptionFrame option;
-  initFrameOption(&option);
-  return style()->sizeFromContents(QStyle::CT_LineEdit, &option,
-                                   text + QSize(2 * kHorizontalMargin, 2 * kVerticalMargin), this);
-}
+QSize ResponseLine::minimumSizeHint() const { return LineMinimumSizeHint(*this, true); }
 
 bool ResponseLine::event(QEvent* event) {
   // Keys the line uses win over window shortcuts while it has the focus.
@@ -216,17 +188,15 @@ void ResponseLine::resizeEvent(QResizeEvent* event) {
 }
 
 void ResponseLine::paintEvent(QPaintEvent*) {
-  sincePaint_.start();
+  pacer_.painted();
   QPainter painter(this);
-  QStyleOptionFrame option;
-  initFrameOption(&option);
-  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-  painter.setClipRect(textArea());
+  PaintLineFrame(painter, *this, true);
+  painter.setClipRect(LineTextArea(*this, true));
   paintText(painter);
 }
 
 void ResponseLine::paintText(QPainter& painter) const {
-  const QRect line = lineRect();
+  const QRect line = LineBand(*this, true);
   const std::size_t first = model_.View().first;
   const std::size_t end = model_.VisibleEnd();
   // Like a line edit, the selection shows only while the line has the focus.
@@ -301,31 +271,8 @@ void ResponseLine::contextMenuEvent(QContextMenuEvent* event) {
   menu->popup(byKey ? mapToGlobal(cursorRect().center()) : event->globalPos());
 }
 
-void ResponseLine::initFrameOption(QStyleOptionFrame* option) const {
-  option->initFrom(this);
-  option->rect = contentsRect();
-  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
-  option->midLineWidth = 0;
-  option->state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
-  option->features = QStyleOptionFrame::None;
-}
-
-QRect ResponseLine::textArea() const {
-  QStyleOptionFrame option;
-  initFrameOption(&option);
-  return style()
-      ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-      .adjusted(kHorizontalMargin, kVerticalMargin, -kHorizontalMargin, -kVerticalMargin);
-}
-
-QRect ResponseLine::lineRect() const {
-  const QRect area = textArea();
-  const int height = fontMetrics().height();
-  return QRect(area.left(), area.top() + (area.height() - height + 1) / 2, area.width(), height);
-}
-
 std::size_t ResponseLine::positionAt(const QPointF& point) const {
-  return model_.PositionAt(static_cast<int>(std::floor(point.x())) - textArea().left());
+  return model_.PositionAt(static_cast<int>(std::floor(point.x())) - LineTextArea(*this, true).left());
 }
 
 void ResponseLine::fontChanged() {
@@ -336,7 +283,7 @@ void ResponseLine::fontChanged() {
 }
 
 void ResponseLine::layoutChanged() {
-  model_.SetViewWidth(textArea().width() - 1);  // the last pixel column holds the caret at the end
+  model_.SetViewWidth(LineTextArea(*this, true).width() - 1);  // the last pixel column holds the caret at the end
   changed();
 }
 
@@ -346,13 +293,7 @@ void ResponseLine::changed() {
     QAccessibleTextCursorEvent event(this, static_cast<int>(std::min<std::size_t>(announcedCaret_, INT_MAX)));
     QAccessible::updateAccessibility(&event);
   }
-  if (frameTimer_.isActive()) return;
-  const qint64 sincePaint = sincePaint_.isValid() ? sincePaint_.elapsed() : kFrameMs;
-  if (sincePaint >= kFrameMs) {
-    update();
-  } else {
-    frameTimer_.start(static_cast<int>(kFrameMs - sincePaint));
-  }
+  pacer_.request();
 }
 
 }  // namespace window

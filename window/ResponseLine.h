@@ -1,18 +1,16 @@
 #pragma once
 
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "window/FramePacer.h"
 #include "window/LineGlyphs.h"
 #include "window/ResponseLineModel.h"
 
 class QMenu;
-class QStyleOptionFrame;
 
 namespace window {
 
@@ -89,9 +87,6 @@ class ResponseLine : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void initFrameOption(QStyleOptionFrame* option) const;
-  QRect textArea() const;
-  QRect lineRect() const;
   void fontChanged();
   void layoutChanged();
   void changed();
@@ -102,8 +97,7 @@ class ResponseLine : public QWidget {
 
   ResponseLineModel model_;
   LineGlyphs glyphs_;
-  QTimer frameTimer_;
-  QElapsedTimer sincePaint_;
+  FramePacer pacer_{*this};
   bool dragging_ = false;
   std::size_t announcedCaret_ = 0;  // last caret position told to accessibility clients
 };
