@@ -38,6 +38,9 @@ QtSerialPort::QtSerialPort(PortMap ports, QObject* parent)
     : QObject(parent), ports_(std::move(ports)), port_(this) {
   connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
   connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
+  receive_timer_.setSingleShot(true);
+  receive_timer_.setInterval(0);
+  connect(&receive_timer_, &QTimer::timeout, this, &QtSerialPort::DeliverReceive);
 }
 
 QtSerialPort::~QtSerialPort() { Close(); }
@@ -164,14 +167,19 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
   Raise(kEventLineLost);
 }
 
+// Delivered on the event loop's next pass, outside QSerialPort's signal, so
+// the handler may close the port; readyReads until then join that delivery.
+// A zero timer rather than a queued call: posting an event wakes the event
+// dispatcher through its eventfd, a write and a read more per delivery, and
+// the timer started from the loop's own thread needs none. Intake of 100 MB
+// through a pty as a share of a plain reader's in the same run, median of
+// 5 runs, 3-4 runs of the benchmark each, queued call -> zero timer:
+// offscreen ASCII 0.76 -> 0.82, hex 0.73 -> 0.84; Xvfb ... (bench/rx-throughput).
 void QtSerialPort::OnReadyRead() {
-  if (receive_queued_) return;
-  receive_queued_ = true;
-  QMetaObject::invokeMethod(this, [this] { DeliverReceive(); }, Qt::QueuedConnection);
+  if (!receive_timer_.isActive()) receive_timer_.start();
 }
 
 void QtSerialPort::DeliverReceive() {
-  receive_queued_ = false;
   if (port_.isOpen() && port_.bytesAvailable() > 0) Raise(kEventReceive);
 }
 
