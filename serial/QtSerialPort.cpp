@@ -170,11 +170,14 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
 // Delivered on the event loop's next pass, outside QSerialPort's signal, so
 // the handler may close the port; readyReads until then join that delivery.
 // A zero timer rather than a queued call: posting an event wakes the event
-// dispatcher through its eventfd, a write and a read more per delivery, and
-// the timer started from the loop's own thread needs none. Intake of 100 MB
-// through a pty as a share of a plain reader's in the same run, median of
-// 5 runs, 3-4 runs of the benchmark each, queued call -> zero timer:
-// offscreen ASCII 0.76 -> 0.82, hex 0.73 -> 0.84; Xvfb ... (bench/rx-throughput).
+// dispatcher through its eventfd, a write and a read per delivery (13,000
+// fewer of each with the timer in one `rx-throughput --mb 20 --runs 1`,
+// counted with strace), and a timer started on the loop's own thread needs
+// neither. Intake of 100 MB as a share of a plain
+// reader's in the same run (bench/rx-throughput, mean of 6 runs of it),
+// queued call -> zero timer: offscreen ASCII 0.73 -> 0.82, hex 0.69 -> 0.80;
+// Xvfb ASCII 0.73 -> 0.85, hex 0.77 -> 0.81. The machine is noisy: single
+// runs range 0.69-0.95.
 void QtSerialPort::OnReadyRead() {
   if (!receive_timer_.isActive()) receive_timer_.start();
 }
