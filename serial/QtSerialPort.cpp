@@ -38,6 +38,9 @@ QtSerialPort::QtSerialPort(PortMap ports, QObject* parent)
     : QObject(parent), ports_(std::move(ports)), port_(this) {
   connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
   connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
+  receive_timer_.setSingleShot(true);
+  receive_timer_.setInterval(0);
+  connect(&receive_timer_, &QTimer::timeout, this, &QtSerialPort::DeliverReceive);
 }
 
 QtSerialPort::~QtSerialPort() { Close(); }
@@ -164,14 +167,22 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
   Raise(kEventLineLost);
 }
 
+// Delivered on the event loop's next pass, outside QSerialPort's signal, so
+// the handler may close the port; readyReads until then join that delivery.
+// A zero timer rather than a queued call: posting an event wakes the event
+// dispatcher through its eventfd, a write and a read per delivery (13,000
+// fewer of each with the timer in one `rx-throughput --mb 20 --runs 1`,
+// counted with strace), and a timer started on the loop's own thread needs
+// neither. Intake of 100 MB as a share of a plain
+// reader's in the same run (bench/rx-throughput, mean of 6 runs of it),
+// queued call -> zero timer: offscreen ASCII 0.73 -> 0.82, hex 0.69 -> 0.80;
+// Xvfb ASCII 0.73 -> 0.85, hex 0.77 -> 0.81. The machine is noisy: single
+// runs range 0.69-0.95.
 void QtSerialPort::OnReadyRead() {
-  if (receive_queued_) return;
-  receive_queued_ = true;
-  QMetaObject::invokeMethod(this, [this] { DeliverReceive(); }, Qt::QueuedConnection);
+  if (!receive_timer_.isActive()) receive_timer_.start();
 }
 
 void QtSerialPort::DeliverReceive() {
-  receive_queued_ = false;
   if (port_.isOpen() && port_.bytesAvailable() > 0) Raise(kEventReceive);
 }
 

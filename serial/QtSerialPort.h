@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,9 @@ namespace serial {
 
 // The serial-port component over QSerialPort, for the devices a PortMap gives.
 //
-// OnComm is always raised from a queued call, never from inside one of
-// QSerialPort's signals, so a handler may close or reopen the port.
+// OnComm is always raised from the event loop (a queued call or a zero
+// timer), never from inside one of QSerialPort's signals, so a handler may
+// close or reopen the port.
 //
 // A read or write error while open is a lost line: the port closes once and
 // OnComm is raised with kEventLineLost. QSerialPort keeps reporting a hung-up
@@ -67,7 +69,7 @@ class QtSerialPort : public QObject, public SerialPort {
   unsigned openings_ = 0;  // tells a loss report from one of an earlier opening
   bool own_operation_ = false;  // errors while we open or close are not a loss
   bool loss_reported_ = false;
-  bool receive_queued_ = false;
+  QTimer receive_timer_;  // a pending delivery of received bytes
 };
 
 }  // namespace serial
