@@ -53,8 +53,15 @@ std::size_t ResponseLineModel::SelectionEnd() const { return std::max(caret_, an
 std::string ResponseLineModel::SelectedText() const { return text_.Render(SelectionStart(), SelectionEnd()); }
 
 void ResponseLineModel::SetCaret(std::size_t pos, bool extend) {
-  caret_ = std::min(pos, length_);
-  if (!extend) anchor_ = caret_;
+  const std::size_t caret = std::min(pos, length_);
+  const std::size_t anchor = extend ? anchor_ : caret;
+  // Every receive puts the caret at the end just after Changed() has
+  // scrolled to it there; walking the view again cost about 7% of the event
+  // loop while streaming. The view always holds the caret, so an unmoved
+  // caret needs no scroll.
+  if (caret == caret_ && anchor == anchor_) return;
+  caret_ = caret;
+  anchor_ = anchor;
   ScrollToCaret();
 }
 
