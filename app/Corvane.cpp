@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Corvane.h"
 
 #include <QString>
@@ -5,8 +6,7 @@
 
 namespace app {
 
-Corvane::Corvane(serial::PortMap ports)
-    : MSComm1_(ports), controller_(frmMain_, MSComm1_) {
+Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_) {
   for (int n = 1; n <= serial::kPortCount; ++n) frmMain_.setPortDevice(n, QString::fromStdString(ports.Device(n)));
   frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });
   MSComm1_.SetOnComm([this] { onComm(); });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <cstdio>
 #include <string>
@@ -11,10 +12,11 @@ namespace {
 // Devices listed past the last port would otherwise vanish without a word.
 void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
   std::string ignored;
-  for (const auto& device : ports.Ignored()) ignored += (ignored.empty() ? "" : ", ") + (device.empty() ? "(empty)" : device);
+  for (const auto& device : ports.Ignored())
+    ignored += (ignored.empty() ? "" : ", ") + (device.empty() ? "(empty)" : device);
   if (ignored.empty()) return;
-  std::fprintf(stderr, "corvane: CORVANE_PORTS names more devices than the %d ports; ignored: %s\n",
-               serial::kPortCount, ignored.c_str());
+  std::fprintf(stderr, "corvane: CORVANE_PORTS names more devices than the %d ports; ignored: %s\n", serial::kPortCount,
+               ignored.c_str());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the two notations on the paths where they run in bulk: a
 // large receive rendered for the response line, a view switch that renders
 // the whole buffer, and a long output line decoded on commit. memcpy of the
@@ -74,11 +75,11 @@ void BM_Memcpy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Memcpy);
-BENCHMARK_CAPTURE(BM_Notation, RenderEscaped/bytes, notation::RenderEscaped, RandomBytes);
-BENCHMARK_CAPTURE(BM_Notation, RenderEscaped/text, notation::RenderEscaped, PrintableText);
-BENCHMARK_CAPTURE(BM_Notation, RenderHex/bytes, notation::RenderHex, RandomBytes);
-BENCHMARK_CAPTURE(BM_Notation, RenderHex/text, notation::RenderHex, PrintableText);
-BENCHMARK_CAPTURE(BM_Notation, DecodeEscaped/bytes, notation::DecodeEscaped, EscapedBytes);
-BENCHMARK_CAPTURE(BM_Notation, DecodeEscaped/text, notation::DecodeEscaped, EscapedText);
-BENCHMARK_CAPTURE(BM_Notation, DecodeHex/bytes, notation::DecodeHex, HexBytes);
-BENCHMARK_CAPTURE(BM_Notation, DecodeHex/text, notation::DecodeHex, HexText);
+BENCHMARK_CAPTURE(BM_Notation, RenderEscaped / bytes, notation::RenderEscaped, RandomBytes);
+BENCHMARK_CAPTURE(BM_Notation, RenderEscaped / text, notation::RenderEscaped, PrintableText);
+BENCHMARK_CAPTURE(BM_Notation, RenderHex / bytes, notation::RenderHex, RandomBytes);
+BENCHMARK_CAPTURE(BM_Notation, RenderHex / text, notation::RenderHex, PrintableText);
+BENCHMARK_CAPTURE(BM_Notation, DecodeEscaped / bytes, notation::DecodeEscaped, EscapedBytes);
+BENCHMARK_CAPTURE(BM_Notation, DecodeEscaped / text, notation::DecodeEscaped, EscapedText);
+BENCHMARK_CAPTURE(BM_Notation, DecodeHex / bytes, notation::DecodeHex, HexBytes);
+BENCHMARK_CAPTURE(BM_Notation, DecodeHex / text, notation::DecodeHex, HexText);

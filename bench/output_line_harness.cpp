@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the output line costs in the real window with a long text: paste,
 // idle with the focus, one key, the commit, memory per character, and the
 // keyboard menu. A program of its own, as it runs the real window and event

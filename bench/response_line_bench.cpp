@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a receive costs the response line as the bytes it shows grow: one
 // append of a typical chunk to the log, the line told, the caret moved to the
 // end as the controller does, and the paint that shows it. And what showing

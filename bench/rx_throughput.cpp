@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the whole receive path takes in a device that sends as fast as a
 // pseudo-terminal carries bytes: the real window, controller and serial port,
 // wired as the program wires them, against a bare reader of the same pty.
@@ -20,8 +21,8 @@
 #include "bench/rx/Process.h"
 #include "bench/rx/Rendering.h"
 #include "bench/rx/Report.h"
-#include "tools/pty/Pty.h"
 #include "bench/rx/WiredTerminal.h"
+#include "tools/pty/Pty.h"
 
 namespace {
 

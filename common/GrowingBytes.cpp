@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/GrowingBytes.h"
 
 #include <algorithm>
@@ -76,8 +77,9 @@ void GrowingBytes::reallocate(std::size_t capacity) {
 #if defined(__linux__)
   if (capacity >= kMapped) {
     capacity = PageRounded(capacity);
-    void* moved = capacity_ >= kMapped ? mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
-                                       : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* moved = capacity_ >= kMapped
+                      ? mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                      : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (moved == MAP_FAILED) throw std::bad_alloc();
     if (capacity_ < kMapped) {
       if (size_ > 0) std::memcpy(moved, data_, size_);

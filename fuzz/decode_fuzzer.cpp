@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text through both decoders. Rendering what a decoder gave and
 // decoding that again must give the same bytes (a committed output line
 // that is committed again does not change), and the rendering must be the
@@ -32,7 +33,7 @@ std::u32string Typed(std::string_view text) { return {text.begin(), text.end()};
 // except the top sixteen, which stand for characters beyond Latin-1 so that
 // those reach the decoders too.
 std::u32string TextOf(const std::uint8_t* data, std::size_t size) {
-  constexpr char32_t kWide[16] = {0x100,  0x17F,  0x2014, 0x20AC, 0x2028, 0x3000, 0xD800, 0xDFFF,
+  constexpr char32_t kWide[16] = {0x100,  0x17F,  0x2014, 0x20AC, 0x2028,  0x3000,  0xD800,  0xDFFF,
                                   0xE000, 0xFEFF, 0xFFFD, 0xFFFF, 0x10000, 0x1F600, 0x2FFFF, 0x10FFFF};
   std::u32string text(size, U'\0');
   for (std::size_t i = 0; i < size; ++i) text[i] = data[i] >= 0xF0 ? kWide[data[i] - 0xF0] : data[i];

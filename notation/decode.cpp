@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two decoders, one typed character at a time. They run once per
 // committed output line, so they are written for reading, not for speed:
 // a 10 MB line decodes in tens of milliseconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/MergeSettings.h"
 
 #include <algorithm>
@@ -27,8 +28,8 @@ std::string MergeSettings(std::string_view current, std::string_view partial) {
     const auto partial_end = FieldEnd(partial, in_partial);
     const auto current_end = FieldEnd(current, in_current);
     if (field > 0) merged += ',';
-    merged += partial_end == in_partial ? Slice(current, in_current, current_end)
-                                        : Slice(partial, in_partial, partial_end);
+    merged +=
+        partial_end == in_partial ? Slice(current, in_current, current_end) : Slice(partial, in_partial, partial_end);
     in_partial = partial_end + 1;
     in_current = current_end + 1;
   }

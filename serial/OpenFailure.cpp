@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/OpenFailure.h"
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <initializer_list>
 
 namespace serial {
@@ -17,17 +18,14 @@ int SystemErrorBehind(const QString& error_text) {
   return 0;
 }
 
-SerialError NotAvailable(std::string description) {
-  return SerialError(kPortNotAvailable, description);
-}
+SerialError NotAvailable(std::string description) { return SerialError(kPortNotAvailable, description); }
 
 SerialError Missing(const std::string& device) {
   return NotAvailable(device + ": no such device. Check that it is connected and that the name is right.");
 }
 
 SerialError Locked(const std::string& device) {
-  return NotAvailable(device + " is locked by another program that is using it. " +
-                      "Close it there and try again.");
+  return NotAvailable(device + " is locked by another program that is using it. " + "Close it there and try again.");
 }
 
 // QSerialPort says "Permission error while locking the device" whenever its
@@ -50,8 +48,11 @@ SerialError Refused(const std::string& device, std::string_view settings, const 
 SerialError OpenFailure(const std::string& device, std::string_view opened, std::string_view settings,
                         QSerialPort::SerialPortError error, const QString& error_text) {
   switch (SystemErrorBehind(error_text)) {
-    case ENOENT: case ENXIO: case ENODEV: return Missing(device);
-    case EACCES: case EPERM:
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return Missing(device);
+    case EACCES:
+    case EPERM:
       return NotAvailable("Permission denied on " + device +
                           ". Add your user to the dialout group (sudo usermod -aG dialout $USER), "
                           "then log in again.");

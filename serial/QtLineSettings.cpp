@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/QtLineSettings.h"
 
 namespace serial {
@@ -33,8 +34,7 @@ QSerialPort::StopBits ToQt(StopBits stop_bits) {
 
 std::string UnsupportedHere(const LineSettings& settings) {
   if (settings.data_bits < QSerialPort::Data5) {
-    return std::to_string(settings.data_bits) +
-           " data bits cannot be set on this system (the line would run 8)";
+    return std::to_string(settings.data_bits) + " data bits cannot be set on this system (the line would run 8)";
   }
   if (settings.stop_bits == StopBits::kOneAndHalf && !kHasOneAndHalfStopBits) {
     return "1.5 stop bits cannot be set on this system (the line would run 1)";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/QtSerialPort.h"
 
 #include <QScopedValueRollback>
@@ -28,14 +29,12 @@ std::string DeviceNode(const std::string& device) {
 }
 
 bool IsLineFailure(QSerialPort::SerialPortError error) {
-  return error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
-         error == QSerialPort::ResourceError;
+  return error == QSerialPort::ReadError || error == QSerialPort::WriteError || error == QSerialPort::ResourceError;
 }
 
 }  // namespace
 
-QtSerialPort::QtSerialPort(PortMap ports, QObject* parent)
-    : QObject(parent), ports_(std::move(ports)), port_(this) {
+QtSerialPort::QtSerialPort(PortMap ports, QObject* parent) : QObject(parent), ports_(std::move(ports)), port_(this) {
   connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
   connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
   receive_timer_.setSingleShot(true);
@@ -78,8 +77,7 @@ void QtSerialPort::Output(std::string_view bytes) {
   if (bytes.empty()) return;
   const auto size = static_cast<qint64>(bytes.size());
   if (port_.write(bytes.data(), size) != size) {
-    throw SerialError(kWriteFailed,
-                      "Writing to " + device_ + " failed: " + port_.errorString().toStdString() + ".");
+    throw SerialError(kWriteFailed, "Writing to " + device_ + " failed: " + port_.errorString().toStdString() + ".");
   }
 }
 
@@ -102,8 +100,7 @@ void QtSerialPort::Open() {
   if (port_.isOpen()) throw SerialError(kPortAlreadyOpen, PortName() + " is already open.");
   const std::string device = ports_.Device(comm_port_);
   if (device.empty()) {
-    throw SerialError(kNoDevice,
-                      "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
+    throw SerialError(kNoDevice, "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
   }
   OpenDevice(device);
 }
@@ -112,8 +109,8 @@ void QtSerialPort::OpenDevice(const std::string& device) {
   const ParsedSettings parsed = ParseSettings(settings_);
   std::string refusal = parsed.settings ? UnsupportedHere(*parsed.settings) : parsed.error;
   if (!refusal.empty()) {
-    throw SerialError(kInvalidSettings, "Cannot open " + device + " with the settings \"" +
-                                            settings_ + "\": " + refusal + ".");
+    throw SerialError(kInvalidSettings,
+                      "Cannot open " + device + " with the settings \"" + settings_ + "\": " + refusal + ".");
   }
   const std::string node = DeviceNode(device);
   port_.setPortName(QString::fromStdString(node));
@@ -162,8 +159,7 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
     QScopedValueRollback own(own_operation_, true);
     port_.close();
   }
-  loss_description_ =
-      "The connection to " + device_ + " was lost: the device hung up or was removed.";
+  loss_description_ = "The connection to " + device_ + " was lost: the device hung up or was removed.";
   Raise(kEventLineLost);
 }
 

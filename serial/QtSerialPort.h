@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QObject>
@@ -66,7 +67,7 @@ class QtSerialPort : public QObject, public SerialPort {
   std::string device_;  // the device of the current or last opening
   std::string loss_description_;
   std::function<void()> on_comm_;
-  unsigned openings_ = 0;  // tells a loss report from one of an earlier opening
+  unsigned openings_ = 0;       // tells a loss report from one of an earlier opening
   bool own_operation_ = false;  // errors while we open or close are not a loss
   bool loss_reported_ = false;
   QTimer receive_timer_;  // a pending delivery of received bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <stdexcept>
@@ -11,7 +12,7 @@ namespace serial {
 enum ErrorNumber : int {
   kInvalidPortNumber = 8002,
   kPortAlreadyOpen = 8005,
-  kNoDevice = 8006,  // no device is assigned to the port
+  kNoDevice = 8006,          // no device is assigned to the port
   kPortNotAvailable = 8010,  // the device cannot be opened
   kPortNotOpen = 8012,
   kInvalidSettings = 8015,  // the settings text cannot be carried out
@@ -23,8 +24,7 @@ enum ErrorNumber : int {
 // system's reason.
 class SerialError : public std::runtime_error {
  public:
-  SerialError(int number, const std::string& description)
-      : std::runtime_error(description), number_(number) {}
+  SerialError(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
 
   int number() const { return number_; }
   std::string description() const { return what(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/SettingsText.h"
 
 #include "serial/CommaFields.h"
@@ -21,11 +22,16 @@ std::optional<int> ParsePositive(std::string_view text) {
 std::optional<Parity> ParseParity(std::string_view text) {
   if (text.size() != 1) return {};
   switch (text[0]) {
-    case 'N': case 'n': return Parity::kNone;
-    case 'E': case 'e': return Parity::kEven;
-    case 'O': case 'o': return Parity::kOdd;
-    case 'M': case 'm': return Parity::kMark;
-    case 'S': case 's': return Parity::kSpace;
+    case 'N':
+    case 'n': return Parity::kNone;
+    case 'E':
+    case 'e': return Parity::kEven;
+    case 'O':
+    case 'o': return Parity::kOdd;
+    case 'M':
+    case 'm': return Parity::kMark;
+    case 'S':
+    case 's': return Parity::kSpace;
     default: return {};
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the port, connecting and disconnecting.
 #include <string>
 
@@ -54,8 +55,8 @@ void TerminalController::toggleConnection() {
 }
 
 void TerminalController::showPortFailure(int port, const std::string& description) {
-  frmMain_.ShowMessage(texts::PortNotAvailable(port) + "\r\n" + description,
-                       window::MessageIcon::None, texts::kAppTitle);
+  frmMain_.ShowMessage(texts::PortNotAvailable(port) + "\r\n" + description, window::MessageIcon::None,
+                       texts::kAppTitle);
 }
 
 }  // namespace terminal

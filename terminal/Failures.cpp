@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user is told when a handler fails in a way no operation absorbs.
 #include "terminal/AbsorbedErrors.h"
 #include "terminal/TerminalController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output line: selecting on focus, the commit, and sending.
 #include <string>
 #include <string_view>

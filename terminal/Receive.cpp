@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What arrives from the line: received bytes, and the loss of the line.
 #include "terminal/TerminalController.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Startup with the port probe, the status refresh, and shutdown.
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ bool TerminalController::FindPorts(std::vector<std::string>& failures) {
     errors.run([&] { MSComm1_.SetPortOpen(true); });
     if (errors.pending()) {
       frmMain_.SetMenuEnabled(MenuGroup::Com, n, false);
-      if (errors.number() != serial::kNoDevice) failures.insert(failures.begin(), texts::PortFailure(n, errors.description()));
+      if (errors.number() != serial::kNoDevice)
+        failures.insert(failures.begin(), texts::PortFailure(n, errors.description()));
     } else {
       found = true;
       errors.run([&] { MSComm1_.SetPortOpen(false); });

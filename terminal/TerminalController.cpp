@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/TerminalController.h"
 
 #include <exception>
@@ -71,9 +72,7 @@ std::string TerminalController::render(std::string_view bytes) const {
   return state_.bAscii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
 }
 
-void TerminalController::caretToEnd(TextLine line) {
-  frmMain_.SetSelStart(line, frmMain_.TextLength(line));
-}
+void TerminalController::caretToEnd(TextLine line) { frmMain_.SetSelStart(line, frmMain_.TextLength(line)); }
 
 void TerminalController::checkOnly(MenuGroup group, int index) {
   for (const auto& item : window::MenuItems(group)) frmMain_.SetMenuChecked(group, item.index, item.index == index);

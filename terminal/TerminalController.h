@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
@@ -13,9 +14,9 @@ namespace terminal {
 
 // The terminal's own state between events.
 struct TerminalState {
-  bool bAscii = true;       // true: ASCII view (escapes); false: hex view
+  bool bAscii = true;           // true: ASCII view (escapes); false: hex view
   common::ByteLog strReceived;  // every byte received since the response line was last cleared; the line shows it
-  std::string strOutput;    // what Send writes: the output line as of its last commit
+  std::string strOutput;        // what Send writes: the output line as of its last commit
 };
 
 // Holds the terminal state and receives every event of the window and of the

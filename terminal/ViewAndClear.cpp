@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching between the ASCII and hex views, and the two Clear buttons.
 #include "terminal/TerminalController.h"
 #include "window/MenuGroup.h"

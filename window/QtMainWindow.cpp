@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/QtMainWindow.h"
 
 #include <QAction>
@@ -26,9 +27,7 @@
 namespace window {
 namespace {
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Positions are laid out in twips (1/1440 inch), scaled to the screen and to
 // the user's interface font so that captions fit wherever the window runs.
@@ -86,15 +85,17 @@ void QtMainWindow::buildControls() {
   // The twips are the least each control gets; a control whose text needs
   // more (a larger font, another style) grows, and what stands right of it
   // or below it moves along, keeping the twips' gaps.
-  const auto atLeast = [&](int twips, std::initializer_list<int> needed) { return std::max(px(twips), std::max(needed)); };
+  const auto atLeast = [&](int twips, std::initializer_list<int> needed) {
+    return std::max(px(twips), std::max(needed));
+  };
   const int labelWidth = atLeast(855, {label2->sizeHint().width(), label3->sizeHint().width()});
   const int lineLeft = std::max(px(960), px(120) + labelWidth + px(105));
   const int lineWidth = px(5655);
   const int sendLeft = lineLeft + lineWidth + px(105);
   const int buttonWidth = atLeast(615, {btnSend_->sizeHint().width(), btnClearOut_->sizeHint().width()});
   const int clearLeft = sendLeft + buttonWidth + px(105);
-  const int rowHeight = atLeast(285, {txtTextOut_->sizeHint().height(), txtResponse_->sizeHint().height(),
-                                      btnSend_->sizeHint().height()});
+  const int rowHeight = atLeast(
+      285, {txtTextOut_->sizeHint().height(), txtResponse_->sizeHint().height(), btnSend_->sizeHint().height()});
   const int labelHeight = atLeast(255, {label2->sizeHint().height()});
   const int top2 = std::max(px(480), px(120) + rowHeight + px(75));
   const auto row = [&](int top, QLabel* label, QWidget* line, QPushButton* send, QPushButton* clear) {

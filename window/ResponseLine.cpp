@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ResponseLine.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
-#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -153,8 +154,7 @@ QRect ResponseLine::characterRect(std::size_t pos) const {
 
 QMenu* ResponseLine::createContextMenu() {
   auto* menu = new QMenu(this);
-  menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, [this] { copy(); })
-      ->setEnabled(hasSelectedText());
+  menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, [this] { copy(); })->setEnabled(hasSelectedText());
   menu->addAction(QStringLiteral("Copy All &Received"), this, [this] { copyAll(); })->setEnabled(length() > 0);
   menu->addAction(MenuText("Select &All", QKeySequence::SelectAll), this, [this] { selectAll(); })
       ->setEnabled(length() > 0);
@@ -229,13 +229,9 @@ void ResponseLine::keyPressEvent(QKeyEvent* event) {
   const std::optional<KeyAction> action = ActionFor(event);
   if (!action) return QWidget::keyPressEvent(event);
   switch (action->kind) {
-    case KeyAction::Kind::Copy:
-      return copy();
-    case KeyAction::Kind::SelectAll:
-      return selectAll();
-    case KeyAction::Kind::Move:
-      model_.Move(action->move.step, action->move.extend);
-      return changed();
+    case KeyAction::Kind::Copy: return copy();
+    case KeyAction::Kind::SelectAll: return selectAll();
+    case KeyAction::Kind::Move: model_.Move(action->move.step, action->move.extend); return changed();
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ResponseLineAccessible.h"
 
 #include <QAccessibleWidget>
@@ -18,15 +19,15 @@ constexpr std::size_t kWholeTextLimit = 64 * 1024;
 // How far a word is looked for on either side of an offset.
 constexpr std::size_t kWordReach = 256;
 
-bool IsWordChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsWordChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 int ToInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
 
 std::size_t ToPos(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 class ResponseLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
@@ -114,12 +115,9 @@ class ResponseLineAccessible : public QAccessibleWidget, public QAccessibleTextI
   std::pair<std::size_t, std::size_t> range(std::size_t pos, QAccessible::TextBoundaryType boundary) const {
     if (pos >= length()) return {length(), length()};
     switch (boundary) {
-      case QAccessible::CharBoundary:
-        return {pos, pos + 1};
-      case QAccessible::WordBoundary:
-        return word(pos);
-      default:
-        return whole();
+      case QAccessible::CharBoundary: return {pos, pos + 1};
+      case QAccessible::WordBoundary: return word(pos);
+      default: return whole();
     }
   }
 

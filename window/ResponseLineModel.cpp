@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ResponseLineModel.h"
 
 #include <algorithm>
@@ -8,9 +9,7 @@ namespace {
 // Characters rendered per step when a word step walks a long word.
 constexpr std::size_t kWordSlice = 4096;
 
-bool IsWordChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsWordChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsOtherChar(char c) { return !IsWordChar(c); }
 
 std::size_t Before(std::size_t pos, std::size_t n) { return pos - std::min(pos, n); }
@@ -105,18 +104,12 @@ void ResponseLineModel::SelectWordAt(std::size_t pos) {
 void ResponseLineModel::Move(Step step, bool extend) {
   const bool collapse = !extend && HasSelection();
   switch (step) {
-    case Step::PreviousChar:
-      return SetCaret(collapse ? SelectionStart() : Before(caret_, 1), extend);
-    case Step::NextChar:
-      return SetCaret(collapse ? SelectionEnd() : caret_ + 1, extend);
-    case Step::PreviousWord:
-      return SetCaret(SkipBackward(SkipBackward(caret_, IsOtherChar), IsWordChar), extend);
-    case Step::NextWord:
-      return SetCaret(SkipForward(SkipForward(caret_, IsWordChar), IsOtherChar), extend);
-    case Step::Start:
-      return SetCaret(0, extend);
-    case Step::End:
-      return SetCaret(length_, extend);
+    case Step::PreviousChar: return SetCaret(collapse ? SelectionStart() : Before(caret_, 1), extend);
+    case Step::NextChar: return SetCaret(collapse ? SelectionEnd() : caret_ + 1, extend);
+    case Step::PreviousWord: return SetCaret(SkipBackward(SkipBackward(caret_, IsOtherChar), IsWordChar), extend);
+    case Step::NextWord: return SetCaret(SkipForward(SkipForward(caret_, IsWordChar), IsOtherChar), extend);
+    case Step::Start: return SetCaret(0, extend);
+    case Step::End: return SetCaret(length_, extend);
   }
 }
 

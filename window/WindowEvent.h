@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "window/MenuGroup.h"
@@ -18,8 +19,8 @@ struct WindowEvent {
   };
 
   Kind kind;
-  int index = 0;                       // SendClick, ClearClick, MenuClick
-  MenuGroup group = MenuGroup::Com;    // MenuClick
+  int index = 0;                     // SendClick, ClearClick, MenuClick
+  MenuGroup group = MenuGroup::Com;  // MenuClick
 };
 
 }  // namespace window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/rx/Held.h"
 
 #include <QApplication>
@@ -41,7 +42,8 @@ bool SamplesMatch(window::ResponseLine& line, std::string_view bytes, bool ascii
   std::size_t byte = 0;
   std::size_t pos = 0;
   for (const std::size_t start : starts) {
-    for (std::size_t at = byte; at < start; at += 1 << 16) pos += Render(bytes.substr(at, std::min<std::size_t>(1 << 16, start - at)), ascii).size();
+    for (std::size_t at = byte; at < start; at += 1 << 16)
+      pos += Render(bytes.substr(at, std::min<std::size_t>(1 << 16, start - at)), ascii).size();
     byte = start;
     const std::string expected = Render(bytes.substr(start, kSampleBytes), ascii);
     line.setSelection(pos, expected.size());
@@ -84,7 +86,9 @@ bool ClipboardHolds(std::string_view bytes, bool ascii) {
   constexpr std::size_t kSlice = 1 << 16;
   for (std::size_t byte = 0; byte < bytes.size(); byte += kSlice) {
     const std::string slice = Render(bytes.substr(byte, kSlice), ascii);
-    if (std::string_view(text.constData() + at, std::min(slice.size(), static_cast<std::size_t>(text.size()) - at)) != slice) return false;
+    if (std::string_view(text.constData() + at, std::min(slice.size(), static_cast<std::size_t>(text.size()) - at)) !=
+        slice)
+      return false;
     at += slice.size();
   }
   return at == static_cast<std::size_t>(text.size());
@@ -112,7 +116,7 @@ HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view,
   result.residentAfterSwitch = above();
 
   window::ResponseLine& line = terminal.responseLine();
-  result.samplesMatch = SamplesMatch(line, sent, view == 1) ;
+  result.samplesMatch = SamplesMatch(line, sent, view == 1);
   terminal.ChooseView(view);
   result.samplesMatch = result.samplesMatch && SamplesMatch(line, sent, view == 0);
   terminal.ChooseView(1 - view);
@@ -138,7 +142,8 @@ TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent) {
   QString failure;
   result.save = Measure([&] { failure = window::SaveBytes(path, terminal.state().strReceived.view()); });
   QFile file(path);
-  result.fileMatches = failure.isEmpty() && file.open(QIODevice::ReadOnly) && file.size() == static_cast<qint64>(sent.size()) &&
+  result.fileMatches = failure.isEmpty() && file.open(QIODevice::ReadOnly) &&
+                       file.size() == static_cast<qint64>(sent.size()) &&
                        file.readAll() == QByteArray(sent.data(), static_cast<qsizetype>(sent.size()));
   line.setCursorPosition(line.length());
   return result;

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-#include "tools/pty/Pty.h"
 #include "bench/rx/WiredTerminal.h"
+#include "tools/pty/Pty.h"
 
 namespace rx {
 
@@ -19,7 +20,7 @@ struct StreamResult {
   double handlerSeconds = 0;        // inside the controller's OnComm handler
   double paintSeconds = 0;          // painting the response line
   std::size_t paints = 0;
-  double mainCpuSeconds = 0;        // CPU used by the event-loop thread
+  double mainCpuSeconds = 0;  // CPU used by the event-loop thread
 };
 
 // Writes bytes into the device's master end from another thread while this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/rx/Report.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ Pair Over(const std::vector<Run>& runs, const Quantity& quantity,
 Pair MedianOf(const std::vector<Run>& runs, const Quantity& quantity) { return Over(runs, quantity, Median); }
 
 Pair WorstOf(const std::vector<Run>& runs, const Quantity& quantity) {
-  return Over(runs, quantity, [](std::vector<double> values) { return *std::max_element(values.begin(), values.end()); });
+  return Over(runs, quantity,
+              [](std::vector<double> values) { return *std::max_element(values.begin(), values.end()); });
 }
 
 // The first run's ASCII stream is the only one whose buffers grow from
@@ -161,14 +163,12 @@ void PrintIntegrity(Table& table, const Workload& workload, const std::vector<Ru
     table.row(label, YesNo(ascii), YesNo(hex), "yes", ascii && hex ? "ok" : "FAIL");
   };
   both("checksum of strReceived = sent (all runs)", [](const Run& r, int v) { return r.views[v].checksumMatches; });
-  both("line = rendering at 200 random places, both views", [](const Run& r, int v) {
-    return r.views[v].held.samplesMatch;
-  });
+  both("line = rendering at 200 random places, both views",
+       [](const Run& r, int v) { return r.views[v].held.samplesMatch; });
   both("whole line = whole rendering at " + Fixed(static_cast<double>(workload.switchBytes) / kMB, 0) + " MB",
        [](const Run& r, int) { return r.viewSwitch.rendersRight; });
-  both("copies = rendering, saved file = bytes", [](const Run& r, int) {
-    return r.takeOut.copiesMatch && r.takeOut.fileMatches;
-  });
+  both("copies = rendering, saved file = bytes",
+       [](const Run& r, int) { return r.takeOut.copiesMatch && r.takeOut.fileMatches; });
 }
 
 void PrintBreakdown(Table& table, const std::vector<Run>& runs) {
@@ -181,21 +181,26 @@ void PrintBreakdown(Table& table, const std::vector<Run>& runs) {
   };
   const auto chunks = [&](const Run& r, int v) { return stream(r, v).chunks; };
   table.heading("where the event loop's time goes (median)");
-  table.values("receives (OnComm with data)", MedianOf(runs, [&](const Run& r, int v) {
-                 return static_cast<double>(chunks(r, v).size());
-               }), 0);
-  table.values("median chunk (bytes)", MedianOf(runs, [&](const Run& r, int v) {
-                 const std::vector<std::size_t> sizes = chunks(r, v);
-                 return Median(std::vector<double>(sizes.begin(), sizes.end()));
-               }), 0);
-  table.values("largest chunk (bytes)", MedianOf(runs, [&](const Run& r, int v) {
-                 const std::vector<std::size_t> sizes = chunks(r, v);
-                 return sizes.empty() ? 0.0 : static_cast<double>(*std::max_element(sizes.begin(), sizes.end()));
-               }), 0);
+  table.values("receives (OnComm with data)",
+               MedianOf(runs, [&](const Run& r, int v) { return static_cast<double>(chunks(r, v).size()); }), 0);
+  table.values("median chunk (bytes)",
+               MedianOf(runs,
+                        [&](const Run& r, int v) {
+                          const std::vector<std::size_t> sizes = chunks(r, v);
+                          return Median(std::vector<double>(sizes.begin(), sizes.end()));
+                        }),
+               0);
+  table.values("largest chunk (bytes)",
+               MedianOf(runs,
+                        [&](const Run& r, int v) {
+                          const std::vector<std::size_t> sizes = chunks(r, v);
+                          return sizes.empty() ? 0.0
+                                               : static_cast<double>(*std::max_element(sizes.begin(), sizes.end()));
+                        }),
+               0);
   table.values("receive handler (% of wall time)", MedianOf(runs, share(&StreamResult::handlerSeconds)), 1);
-  table.values("paints of the response line", MedianOf(runs, [&](const Run& r, int v) {
-                 return static_cast<double>(stream(r, v).paints);
-               }), 0);
+  table.values("paints of the response line",
+               MedianOf(runs, [&](const Run& r, int v) { return static_cast<double>(stream(r, v).paints); }), 0);
   table.values("painting it (% of wall time)", MedianOf(runs, share(&StreamResult::paintSeconds)), 1);
   table.values("event-loop thread on CPU (% of wall time)", MedianOf(runs, share(&StreamResult::mainCpuSeconds)), 1);
 }

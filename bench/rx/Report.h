@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>
@@ -26,9 +27,9 @@ struct Run {
 
 // What every run streamed.
 struct Workload {
-  std::size_t bytes = 0;              // per stream
+  std::size_t bytes = 0;               // per stream
   std::size_t renderedLength[2] = {};  // of those bytes, ASCII and hex
-  std::size_t switchBytes = 0;        // of the stream whose whole text is compared
+  std::size_t switchBytes = 0;         // of the stream whose whole text is compared
 };
 
 // Every byte of every run arrived, in order, and was shown as its rendering.

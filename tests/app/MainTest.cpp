@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The corvane executable itself: what main() adds to the program put together.
 #include <gtest/gtest.h>
 #include <signal.h>

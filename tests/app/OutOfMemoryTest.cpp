@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running out of memory while receiving, in a real process whose address
 // space is limited: it must close the line, keep what came, say so, and live on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stop signal while connected ends the program through its shutdown, so
 // the device is free for the next start.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-under-test DEVICE... [--headroom-mb N]
 //
 // The program as main() runs it, on the devices given (COM1 first), connected
@@ -10,11 +11,11 @@
 //
 // --headroom-mb N limits the process's address space, once connected, to what
 // it uses then plus N megabytes.
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QSocketNotifier>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>

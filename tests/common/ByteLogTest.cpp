@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ByteLog.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,7 @@ TEST(ByteLogTest, MapsEveryPositionOfTheAsciiViewToItsByteAndBack) {
 TEST(ByteLogTest, TokenEdgesInAShortLog) {
   ByteLog log;
   log += "A\r\x1B\\"s;  // tokens "A", "\r", "\x1B", "\\" at 0, 1, 3, 7
-  const struct {
-    std::size_t pos, byte;
-  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}};
+  const struct { std::size_t pos, byte; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}};
   for (const auto& c : cases) EXPECT_EQ(log.byteAtEscaped(c.pos), c.byte) << "position " << c.pos;
   EXPECT_EQ(log.escapedOffset(2), 3u);
   EXPECT_EQ(log.escapedLength(), 9u);

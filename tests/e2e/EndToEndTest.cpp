@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on pseudo-terminals: the real window (offscreen), the
 // controller and the real serial component, driven as a user would.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -56,10 +57,12 @@ class EndToEndTest : public ::testing::Test {
   // Reads from a device while the event loop runs, so queued writes go out.
   std::string readFrom(test_support::Pty& device, std::size_t count) {
     std::string got;
-    const bool complete = QTest::qWaitFor([&] {
-      got += device.ReadAvailable();
-      return got.size() >= count;
-    }, kWaitMs);
+    const bool complete = QTest::qWaitFor(
+        [&] {
+          got += device.ReadAvailable();
+          return got.size() >= count;
+        },
+        kWaitMs);
     EXPECT_TRUE(complete) << "only " << got.size() << " of " << count << " bytes arrived";
     return got;
   }
@@ -129,8 +132,7 @@ TEST_F(EndToEndTest, AMegabyteBurstArrivesCompleteAndInOrder) {
   std::mt19937 random(7);
   for (char& c : burst) c = static_cast<char>(random());
   test_support::Background writer([&](std::stop_token) { device1->WriteAll(burst); });
-  const bool complete =
-      QTest::qWaitFor([&] { return corvane.state().strReceived.size() >= burst.size(); }, 20000);
+  const bool complete = QTest::qWaitFor([&] { return corvane.state().strReceived.size() >= burst.size(); }, 20000);
   ASSERT_NO_THROW(writer.finish());
   ASSERT_TRUE(complete);
   EXPECT_TRUE(corvane.state().strReceived == burst);

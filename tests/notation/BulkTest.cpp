@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bulk renderings against the one-token-at-a-time statement of each
 // rule, on inputs that reach every path of their loops.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +30,8 @@ TEST(DecodeEscapedTest, EscapesAndPlainCharacters) {
       {U"\xe9\x80", "\xe9\x80"},
       {std::u32string(U"a\0b", 3), std::string("a\0b", 3)},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeEscaped(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeEscaped(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
 }
 
 TEST(DecodeEscapedTest, MalformedEscapesHaveFixedOutcomes) {
@@ -51,10 +53,13 @@ TEST(DecodeEscapedTest, MalformedEscapesHaveFixedOutcomes) {
       {U"\\x4G", "\x40"},
       {U"\\xg1", "\x01"},
       {U"\\x \\", std::string(1, '\0')},
-      {U"\\x\\x41", std::string("\0" "41", 3)},
+      {U"\\x\\x41", std::string("\0"
+                                "41",
+                                3)},
       {U"\\x4\\n", "\x40n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeEscaped(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeEscaped(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
 }
 
 TEST(DecodeHexTest, TokensSeparatedBySpaces) {
@@ -70,7 +75,8 @@ TEST(DecodeHexTest, TokensSeparatedBySpaces) {
       {U"0041", "A"},
       {U"000000000000000041", "A"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeHex(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeHex(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
 }
 
 TEST(DecodeHexTest, MalformedTokensHaveFixedOutcomes) {
@@ -98,7 +104,8 @@ TEST(DecodeHexTest, MalformedTokensHaveFixedOutcomes) {
       {U"41 42 ", "AB"},
       {U"41   ", "A"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeHex(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeHex(c.text), c.bytes) << PrintToString(std::string(c.text.begin(), c.text.end()));
 }
 
 // A typed character is one character however many bytes it stands for: up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -44,9 +45,9 @@ TEST(EscapeCharTest, BytesNextToTheRangeEdgesAndTheNamedEscapes) {
     unsigned char byte;
     const char* token;
   } cases[] = {
-      {92, "\\\\"},  {91, "["},      {93, "]"},      {32, " "},      {126, "~"},     {31, "\\x1F"},
-      {127, "\\x7F"}, {128, "\\x80"}, {255, "\\xFF"}, {27, "\\x1B"},  {0, "\\x00"},   {7, "\\x07"},
-      {11, "\\x0B"}, {12, "\\x0C"},  {8, "\\b"},     {9, "\\t"},     {10, "\\n"},    {13, "\\r"},
+      {92, "\\\\"},   {91, "["},      {93, "]"},      {32, " "},     {126, "~"},   {31, "\\x1F"},
+      {127, "\\x7F"}, {128, "\\x80"}, {255, "\\xFF"}, {27, "\\x1B"}, {0, "\\x00"}, {7, "\\x07"},
+      {11, "\\x0B"},  {12, "\\x0C"},  {8, "\\b"},     {9, "\\t"},    {10, "\\n"},  {13, "\\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeChar(c.byte), c.token) << "byte " << int{c.byte};
 }
@@ -63,11 +64,31 @@ TEST(HexCharTest, DigitsOfEitherCaseAndEverythingElseIsZero) {
     std::string text;
     int value;
   } cases[] = {
-      {"0", 0},  {"7", 7},  {"9", 9},  {"a", 10}, {"A", 10}, {"c", 12}, {"D", 13}, {"f", 15},
-      {"F", 15}, {"g", 0},  {"G", 0},  {" ", 0},  {"", 0},   {"/", 0},  {":", 0},  {"@", 0},
-      {"`", 0},  {"x", 0},  {"\xff", 0}, {"\xe1", 0}, {std::string(1, '\0'), 0},
+      {"0", 0},
+      {"7", 7},
+      {"9", 9},
+      {"a", 10},
+      {"A", 10},
+      {"c", 12},
+      {"D", 13},
+      {"f", 15},
+      {"F", 15},
+      {"g", 0},
+      {"G", 0},
+      {" ", 0},
+      {"", 0},
+      {"/", 0},
+      {":", 0},
+      {"@", 0},
+      {"`", 0},
+      {"x", 0},
+      {"\xff", 0},
+      {"\xe1", 0},
+      {std::string(1, '\0'), 0},
       // Only a single character is a digit.
-      {"12", 0}, {"0a", 0}, {"F ", 0},
+      {"12", 0},
+      {"0a", 0},
+      {"F ", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(HexChar(c.text), c.value) << PrintToString(c.text);
 }

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/OpenFailure.h"
 
-#include <cerrno>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cerrno>
 
 namespace serial {
 namespace {
@@ -24,12 +25,10 @@ TEST(OpenFailure, AdvisesFromTheSystemsReason) {
        "/dev/ttyUSB0 is locked by another program"},
       {QSerialPort::PermissionError, "Permission error while locking the device", kPortNotAvailable,
        "/dev/ttyUSB0 is locked by another program"},
-      {QSerialPort::ResourceError, qt_error_string(ENXIO), kPortNotAvailable,
-       "/dev/ttyUSB0: no such device"},
+      {QSerialPort::ResourceError, qt_error_string(ENXIO), kPortNotAvailable, "/dev/ttyUSB0: no such device"},
       {QSerialPort::UnsupportedOperationError, qt_error_string(EINVAL), kInvalidSettings,
        "/dev/ttyUSB0 refused the settings \"256000,N,8,1\""},
-      {QSerialPort::OpenError, "Something new", kPortNotAvailable,
-       "Cannot open /dev/ttyUSB0: Something new."},
+      {QSerialPort::OpenError, "Something new", kPortNotAvailable, "Cannot open /dev/ttyUSB0: Something new."},
   };
   for (const auto& c : cases) {
     const SerialError failure = OpenFailure("/dev/ttyUSB0", "/dev/ttyUSB0", "256000,N,8,1", c.error, c.text);

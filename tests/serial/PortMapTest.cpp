@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/PortMap.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QtGlobal>
-#include <gtest/gtest.h>
 
 namespace serial {
 namespace {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/QtSerialPort.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "serial/SerialError.h"
@@ -175,8 +176,7 @@ TEST(QtSerialPort, FindsADeviceHeldByAnotherPortLocked) {
 
   const SerialError error = other.TryOpen();
   EXPECT_EQ(error.number(), kPortNotAvailable);
-  EXPECT_THAT(error.description(),
-              AllOf(HasSubstr(pty.SlavePath()), HasSubstr("locked by another program")));
+  EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("locked by another program")));
   EXPECT_FALSE(other.port().PortOpen());
   EXPECT_TRUE(holder.port().PortOpen());
 }
@@ -264,8 +264,7 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
   EXPECT_EQ(line.events(), std::vector<int>{kEventLineLost});
   EXPECT_EQ(errors, errors_at_loss) << "errors kept coming after the port closed";
   EXPECT_FALSE(line.port().PortOpen());
-  EXPECT_THAT(line.port().LossDescription(),
-              AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
+  EXPECT_THAT(line.port().LossDescription(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
 }
 
 TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One suite for the SerialPort contract, run on the real component over
 // pseudo-terminals and on the controller tests' fake, so that the fake
 // cannot drift from what it stands for.
-#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -12,8 +13,8 @@
 #include "serial/QtSerialPort.h"
 #include "serial/SerialError.h"
 #include "serial/SerialPort.h"
-#include "tools/pty/Pty.h"
 #include "tests/terminal/FakePort.h"
+#include "tools/pty/Pty.h"
 
 namespace serial {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port selection, connecting, line settings and the loss of the line.
 #include "tests/terminal/ControllerFixture.h"
 
@@ -89,8 +90,10 @@ struct MergeCase {
 TEST_F(ControllerTest, EachSettingsItemChangesItsOwnFieldOnly) {
   start();
   const MergeCase cases[] = {
-      {MenuGroup::Parity, 0, "9600,E,8,1"}, {MenuGroup::Stop, 1, "9600,E,8,1.5"},
-      {MenuGroup::Speed, 7, "19200,E,8,1.5"}, {MenuGroup::DataBits, 7, "19200,E,7,1.5"},
+      {MenuGroup::Parity, 0, "9600,E,8,1"},
+      {MenuGroup::Stop, 1, "9600,E,8,1.5"},
+      {MenuGroup::Speed, 7, "19200,E,8,1.5"},
+      {MenuGroup::DataBits, 7, "19200,E,7,1.5"},
       {MenuGroup::Speed, 10, "56000,E,7,1.5"},
       {MenuGroup::Speed, 10, "56000,E,7,1.5"},  // the checked item again writes the same settings
   };
@@ -102,7 +105,7 @@ TEST_F(ControllerTest, EachSettingsItemChangesItsOwnFieldOnly) {
       EXPECT_EQ(window.isChecked(c.group, item.index), item.index == c.index) << c.settings;
     }
   }
-  EXPECT_FALSE(port.open);  // disconnected: the port stays closed
+  EXPECT_FALSE(port.open);           // disconnected: the port stays closed
   EXPECT_EQ(port.opens.size(), 4u);  // the probe's only
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ using Kind = window::WindowEvent::Kind;
 // only through the events the real window and port deliver.
 class ControllerTest : public ::testing::Test {
  protected:
-  ControllerTest() { port.SetOnComm([this] { controller.onComm(); }); }
+  ControllerTest() {
+    port.SetOnComm([this] { controller.onComm(); });
+  }
 
   void start(std::set<int> available = {1, 2, 3, 4}) {
     port.available = std::move(available);

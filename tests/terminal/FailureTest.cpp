@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures that no operation absorbs: they end in a message, never in the
 // event loop.
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <exception>
@@ -95,9 +96,9 @@ class FakePort : public serial::SerialPort {
   std::set<int> withoutDevice;  // ports with no device at all
   std::string openFailure = "no such device";
   std::function<bool(const std::string&)> refusesSettings;  // settings the device cannot carry out
-  bool settingsReadFails = false;  // on demand, beyond the contract: Settings() throws
-  std::exception_ptr outputFails;  // on demand: what Output throws on an open port
-  std::exception_ptr inputFails;   // on demand: what Input throws on an open port
+  bool settingsReadFails = false;                           // on demand, beyond the contract: Settings() throws
+  std::exception_ptr outputFails;                           // on demand: what Output throws on an open port
+  std::exception_ptr inputFails;                            // on demand: what Input throws on an open port
 
   int port = 1;
   bool open = false;

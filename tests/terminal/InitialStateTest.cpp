@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's initial check marks and the component's initial state are two
 // tables of the same facts: they must say the same.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/tools/DeviceHarness.h"
 
 #include <fcntl.h>
@@ -11,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 extern char** environ;
@@ -134,16 +135,13 @@ Client::Client(const std::string& devicePath)
 
 Client::~Client() { ::close(fd_); }
 
-std::string Client::readFor(std::chrono::milliseconds window) const {
-  return readBytes(std::string::npos, window);
-}
+std::string Client::readFor(std::chrono::milliseconds window) const { return readBytes(std::string::npos, window); }
 
 std::string Client::readBytes(std::size_t count, std::chrono::milliseconds limit) const {
   const auto deadline = Clock::now() + limit;
   std::string in;
   pollfd poll{fd_, POLLIN, 0};
-  while (in.size() < count && Clock::now() < deadline && ::poll(&poll, 1, msLeft(deadline)) > 0)
-    readSome(fd_, in);
+  while (in.size() < count && Clock::now() < deadline && ::poll(&poll, 1, msLeft(deadline)) > 0) readSome(fd_, in);
   return in;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -109,8 +110,7 @@ TEST(VirtualDevice, DropsWholeTicksWhileTheClientDoesNotRead) {
   echoed += got.substr(from);
   EXPECT_TRUE(echoed == std::string(taken.size(), 'x')) << "a tick was cut, or echo was lost";
   ASSERT_GE(ticks.size(), 3u);
-  EXPECT_TRUE(std::adjacent_find(ticks.begin(), ticks.end(), [](long a, long b) { return b > a + 1; }) !=
-              ticks.end())
+  EXPECT_TRUE(std::adjacent_find(ticks.begin(), ticks.end(), [](long a, long b) { return b > a + 1; }) != ticks.end())
       << "no tick was dropped";
 }
 
@@ -172,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(VirtualDevice, BadOptions,
                          testing::Values(std::vector<std::string>{"--interval-ms", "0"},
                                          std::vector<std::string>{"--interval-ms", "-5"},
                                          std::vector<std::string>{"--interval-ms", "10ms"},
-                                         std::vector<std::string>{"--interval-ms"},
-                                         std::vector<std::string>{"--link"},
+                                         std::vector<std::string>{"--interval-ms"}, std::vector<std::string>{"--link"},
                                          std::vector<std::string>{"--speed", "9600"}));
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the controller relies on from the window, run against the recording
 // fake the controller's tests use and against the real window, so that the
 // fake cannot drift from what it stands for.
@@ -35,9 +36,7 @@ struct OutputShown {
 // What each window shows, read the way a user would see it.
 struct Fake {
   terminal::testing::FakeWindow window;
-  Shown shown() const {
-    return {window.response.text(), window.response.selStart, window.response.selLength};
-  }
+  Shown shown() const { return {window.response.text(), window.response.selStart, window.response.selLength}; }
   void type(std::u32string text) { window.type(std::move(text)); }
   OutputShown output() const { return {window.output.text, window.output.selStart, window.output.selLength}; }
   std::string panel(int n) const { return window.panels.at(static_cast<std::size_t>(n)); }
@@ -125,8 +124,8 @@ TYPED_TEST(MainWindowContractTest, ShowsTheLogAndFollowsItsEndUnlessTheUserMoved
 TYPED_TEST(MainWindowContractTest, StartsInTheDesignState) {
   EXPECT_EQ(this->w_.output().text, U"Text1");
   EXPECT_EQ(this->w_.window.OutputText(), U"Text1");
-  for (const MenuGroup group : {MenuGroup::Com, MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity,
-                                MenuGroup::Stop, MenuGroup::View}) {
+  for (const MenuGroup group :
+       {MenuGroup::Com, MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity, MenuGroup::Stop, MenuGroup::View}) {
     for (const window::MenuItem& item : window::MenuItems(group)) {
       EXPECT_EQ(this->w_.checked(group, item.index), item.initiallyChecked) << item.caption;
       EXPECT_TRUE(this->w_.enabled(group, item.index)) << item.caption;

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on the offscreen platform, in the program as it is put
 // together, with pseudo-terminals for devices.
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -13,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -40,7 +41,8 @@ class MainWindowTest : public ::testing::Test {
   // Corvane with a working device behind each port in `working` and no device
   // behind the others.
   void build(const std::set<int>& working) {
-    for (const int n : working) paths_[n - 1] = devices_.emplace_back(std::make_unique<test_support::Pty>())->SlavePath();
+    for (const int n : working)
+      paths_[n - 1] = devices_.emplace_back(std::make_unique<test_support::Pty>())->SlavePath();
     corvane_ = std::make_unique<app::Corvane>(serial::PortMap(paths_));
   }
   void start(const std::set<int>& working) {
@@ -164,8 +166,8 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndInitialCheckMarks) {
 
   EXPECT_EQ(captions(submenu(settings, "&Port")), QStringList({"Com &1*", "Com &2", "Com &3", "Com &4"}));
   EXPECT_EQ(captions(submenu(settings, "&Speed")),
-            QStringList({"11&0", "&300", "&600", "&1,200", "&2,400", "&9,600*", "14,400", "19,200", "28,800",
-                         "3&8,400", "56,000", "128,000", "256,000"}));
+            QStringList({"11&0", "&300", "&600", "&1,200", "&2,400", "&9,600*", "14,400", "19,200", "28,800", "3&8,400",
+                         "56,000", "128,000", "256,000"}));
   EXPECT_EQ(captions(submenu(settings, "&Data Bits")), QStringList({"&4", "&5", "&6", "&7", "&8*"}));
   EXPECT_EQ(captions(submenu(settings, "&Parity")), QStringList({"&Even", "&Mark", "&None*", "&Odd", "&Space"}));
   EXPECT_EQ(captions(submenu(settings, "&Stop Bits")), QStringList({"&1*", "1.&5", "&2"}));
@@ -206,10 +208,10 @@ TEST_F(MainWindowTest, TheNoPortMessageNamesEachDeviceThatFailedAndWhy) {
   test_support::ModalWatcher watcher;
   EXPECT_FALSE(corvane().start());
   ASSERT_EQ(watcher.seen().size(), 1u);
-  EXPECT_EQ(watcher.seen()[0].text, QString::fromStdString("There are no available comm ports on this computer.\nCom3: " +
-                                                           devicePath(3) +
-                                                           " is locked by another program that is using it. "
-                                                           "Close it there and try again."));
+  EXPECT_EQ(watcher.seen()[0].text,
+            QString::fromStdString("There are no available comm ports on this computer.\nCom3: " + devicePath(3) +
+                                   " is locked by another program that is using it. "
+                                   "Close it there and try again."));
 }
 
 TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output line's editing model and its text store, without Qt.
 #include "window/OutputLineModel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output line as a widget on the offscreen platform, driven with QTest.
 #include "window/OutputLine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output line in the real window, shown and active on the offscreen
 // platform, with the controller behind it and a scriptable port: what the
 // user types, the focus paths that commit it or leave it alone, and Send.

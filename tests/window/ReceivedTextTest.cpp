@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The response line's text read in pieces, and the model's geometry over it,
 // both against the whole rendering.
 #include <gtest/gtest.h>

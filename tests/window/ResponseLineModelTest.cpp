@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ResponseLineModel.h"
 
 #include <gtest/gtest.h>
@@ -42,20 +43,19 @@ TEST_P(ScrollToCaretTest, ShowsTheCaretWithTheLeastScrolling) {
 
 INSTANTIATE_TEST_SUITE_P(
     Views, ScrollToCaretTest,
-    testing::Values(
-        ScrollCase{"EmptyTextLeavesTheWholeViewEmpty", "", 100, 0, {}, {0, 100}},
-        ScrollCase{"ShortTextSitsAtTheRightEdge", "abWc", 100, 0, {7, -3}, {0, 50}},
-        ScrollCase{"TextAsWideAsTheViewFillsIt", "abcdefghij", 100, 10, {}, {0, 0}},
-        ScrollCase{"CaretAtTheEndShowsTheTail", kAlphabet, 100, 26, {}, {16, 0}},
-        ScrollCase{"TailCutsTheFirstCharacterPartly", kAlphabet, 95, 26, {}, {16, -5}},
-        ScrollCase{"WideCharactersCountTheirWidth", "abcdWWWW", 95, 8, {}, {2, -5}},
-        ScrollCase{"CaretInViewMovesNothing", kAlphabet, 95, 20, {16, -5}, {16, -5}},
-        ScrollCase{"CaretPastTheLeftEdgeComesToIt", kAlphabet, 95, 10, {16, -5}, {10, 0}},
-        ScrollCase{"CaretOnTheCutCharacterUncutsIt", kAlphabet, 95, 16, {16, -5}, {16, 0}},
-        ScrollCase{"CaretPastTheRightEdgeComesToIt", kAlphabet, 95, 15, {0, 0}, {5, -5}},
-        ScrollCase{"CaretNearTheStartShowsTheStart", kAlphabet, 95, 3, {20, 0}, {3, 0}},
-        ScrollCase{"WiderViewLeavesNoGapAfterTheEnd", kAlphabet, 200, 26, {16, 0}, {6, 0}},
-        ScrollCase{"TextGrownPastTheViewLeavesNoGapBefore", kAlphabet, 100, 2, {0, 70}, {0, 0}}),
+    testing::Values(ScrollCase{"EmptyTextLeavesTheWholeViewEmpty", "", 100, 0, {}, {0, 100}},
+                    ScrollCase{"ShortTextSitsAtTheRightEdge", "abWc", 100, 0, {7, -3}, {0, 50}},
+                    ScrollCase{"TextAsWideAsTheViewFillsIt", "abcdefghij", 100, 10, {}, {0, 0}},
+                    ScrollCase{"CaretAtTheEndShowsTheTail", kAlphabet, 100, 26, {}, {16, 0}},
+                    ScrollCase{"TailCutsTheFirstCharacterPartly", kAlphabet, 95, 26, {}, {16, -5}},
+                    ScrollCase{"WideCharactersCountTheirWidth", "abcdWWWW", 95, 8, {}, {2, -5}},
+                    ScrollCase{"CaretInViewMovesNothing", kAlphabet, 95, 20, {16, -5}, {16, -5}},
+                    ScrollCase{"CaretPastTheLeftEdgeComesToIt", kAlphabet, 95, 10, {16, -5}, {10, 0}},
+                    ScrollCase{"CaretOnTheCutCharacterUncutsIt", kAlphabet, 95, 16, {16, -5}, {16, 0}},
+                    ScrollCase{"CaretPastTheRightEdgeComesToIt", kAlphabet, 95, 15, {0, 0}, {5, -5}},
+                    ScrollCase{"CaretNearTheStartShowsTheStart", kAlphabet, 95, 3, {20, 0}, {3, 0}},
+                    ScrollCase{"WiderViewLeavesNoGapAfterTheEnd", kAlphabet, 200, 26, {16, 0}, {6, 0}},
+                    ScrollCase{"TextGrownPastTheViewLeavesNoGapBefore", kAlphabet, 100, 2, {0, 70}, {0, 0}}),
     [](const testing::TestParamInfo<ScrollCase>& param) { return param.param.name; });
 
 TEST(LineViewTest, PositionAtFindsTheNearestBoundaryInsideAndOutsideTheView) {
@@ -164,13 +164,13 @@ TEST_F(ResponseLineModelTest, StepsMoveAndExtendLikeALineEdit) {
     bool extend;
     std::size_t expectedCaret, expectedAnchor;
   } cases[] = {
-      {4, 4, Step::PreviousChar, false, 3, 3},  {0, 0, Step::PreviousChar, false, 0, 0},
-      {4, 4, Step::NextChar, true, 5, 4},       {9, 9, Step::NextChar, false, 9, 9},
-      {6, 2, Step::PreviousChar, false, 2, 2},  {2, 6, Step::NextChar, false, 6, 6},
-      {6, 2, Step::PreviousChar, true, 5, 2},   {0, 0, Step::NextWord, false, 3, 3},
-      {3, 3, Step::NextWord, false, 7, 7},      {7, 7, Step::NextWord, true, 9, 7},
-      {9, 9, Step::PreviousWord, false, 7, 7},  {7, 7, Step::PreviousWord, false, 3, 3},
-      {4, 4, Step::PreviousWord, false, 3, 3},  {5, 5, Step::Start, true, 0, 5},
+      {4, 4, Step::PreviousChar, false, 3, 3}, {0, 0, Step::PreviousChar, false, 0, 0},
+      {4, 4, Step::NextChar, true, 5, 4},      {9, 9, Step::NextChar, false, 9, 9},
+      {6, 2, Step::PreviousChar, false, 2, 2}, {2, 6, Step::NextChar, false, 6, 6},
+      {6, 2, Step::PreviousChar, true, 5, 2},  {0, 0, Step::NextWord, false, 3, 3},
+      {3, 3, Step::NextWord, false, 7, 7},     {7, 7, Step::NextWord, true, 9, 7},
+      {9, 9, Step::PreviousWord, false, 7, 7}, {7, 7, Step::PreviousWord, false, 3, 3},
+      {4, 4, Step::PreviousWord, false, 3, 3}, {5, 5, Step::Start, true, 0, 5},
       {5, 2, Step::End, false, 9, 9},
   };
   for (const auto& c : cases) {

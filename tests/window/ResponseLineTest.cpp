@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ResponseLine.h"
 
 #include <gtest/gtest.h>
@@ -317,7 +318,8 @@ QStringList Captions(const QMenu& menu) {
 TEST_F(ResponseLineTest, ContextMenuOffersCopyCopyAllSelectAllAndSave) {
   Show("hello\r");
   std::unique_ptr<QMenu> menu(line_.createContextMenu());
-  EXPECT_EQ(Captions(*menu), QStringList({"&Copy", "Copy All &Received", "Select &All", "-", "&Save Received Bytes..."}));
+  EXPECT_EQ(Captions(*menu),
+            QStringList({"&Copy", "Copy All &Received", "Select &All", "-", "&Save Received Bytes..."}));
   EXPECT_FALSE(menu->actions()[0]->isEnabled());
 
   menu->actions()[1]->trigger();  // needs no selection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <signal.h>
@@ -5,8 +6,8 @@
 #include <csignal>
 #include <string>
 
-#include "tools/virtual-device/Options.h"
 #include "tools/pty/PseudoTerminal.h"
+#include "tools/virtual-device/Options.h"
 
 namespace virtual_device {
 

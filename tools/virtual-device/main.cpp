@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // virtual-device: a pseudo-terminal that behaves like a serial device, so the terminal can
 // be tried and tested without hardware. See kUsage in Options.h.
 #include <signal.h>
@@ -11,9 +12,9 @@
 #include <string>
 #include <system_error>
 
+#include "tools/pty/PseudoTerminal.h"
 #include "tools/virtual-device/DeviceLoop.h"
 #include "tools/virtual-device/Options.h"
-#include "tools/pty/PseudoTerminal.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ extern "C" void requestStop(int) { stopRequested = 1; }
 sigset_t catchStopSignals() {
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = requestStop;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     sigaddset(&stopSignals, signal);
@@ -43,7 +44,7 @@ class DeviceLink {
  public:
   DeviceLink(std::string path, std::string target) : path_(std::move(path)), target_(std::move(target)) {
     if (path_.empty()) return;
-    struct stat status{};
+    struct stat status {};
     // A link left behind by a device that was killed points nowhere useful: take its name.
     if (::lstat(path_.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) ::unlink(path_.c_str());
     if (::symlink(target_.c_str(), path_.c_str()) != 0)
