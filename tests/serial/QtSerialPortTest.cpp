@@ -284,6 +284,28 @@ TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop)
   }
 }
 
+// OnComm never runs inside one of QSerialPort's own signals, so a handler may
+// close the port, and open it again, while bytes keep coming.
+TEST(QtSerialPort, AReceiveHandlerMayCloseAndReopenThePort) {
+  Pty pty;
+  QtSerialPort port{PortMap({pty.SlavePath()})};
+  std::string received;
+  port.SetOnComm([&] {
+    if (port.CommEvent() != kEventReceive) return;
+    received += port.Input();
+    port.SetPortOpen(false);
+    port.SetPortOpen(true);
+  });
+  port.SetPortOpen(true);
+  pty.WriteAll("first");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= 5; }, kWaitMs));
+  EXPECT_TRUE(port.PortOpen());
+  pty.WriteAll("second");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 11; }, kWaitMs));
+  EXPECT_EQ(received, "firstsecond");
+  EXPECT_TRUE(port.PortOpen());
+}
+
 TEST(QtSerialPort, ReopensWhenTheDeviceComesBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
