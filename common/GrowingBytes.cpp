@@ -48,7 +48,7 @@ GrowingBytes::~GrowingBytes() { clear(); }
 
 void GrowingBytes::append(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (bytes.size() > capacity_ - size_) reallocate(std::max(size_ + bytes.size(), 2 * capacity_));
+  if (bytes.size() > capacity_ - size_) grow(size_ + bytes.size());
   std::memcpy(data_ + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
 }
@@ -73,6 +73,21 @@ void GrowingBytes::clear() {
 }
 
 // Only ever grows. Leaves everything as it was when memory runs out.
+// Doubling keeps appending cheap. When memory is too short for that, the
+// bytes that came are worth more than the headroom: it grows by just what
+// they need, so a receive keeps everything while any memory is left.
+void GrowingBytes::grow(std::size_t needed) {
+  const std::size_t doubled = std::max(needed, 2 * capacity_);
+  if (doubled > needed) {
+    try {
+      return reallocate(doubled);
+    } catch (const std::bad_alloc&) {
+      // a failed reallocation leaves the buffer as it was
+    }
+  }
+  reallocate(needed);
+}
+
 void GrowingBytes::reallocate(std::size_t capacity) {
 #if defined(__linux__)
   if (capacity >= kMapped) {

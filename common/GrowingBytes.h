@@ -42,6 +42,7 @@ class GrowingBytes {
   friend std::ostream& operator<<(std::ostream& out, const GrowingBytes& bytes) { return out << bytes.view(); }
 
  private:
+  void grow(std::size_t needed);
   void reallocate(std::size_t capacity);
 
   char* data_ = nullptr;
