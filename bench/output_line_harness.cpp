@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "terminal/TerminalController.h"
-#include "tests/terminal/FakePort.h"
-#include "window/OutputLine.h"
+#include "testkit/FakePort.h"
+#include "widgets/OutputLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "common/ByteLog.h"
-#include "window/ResponseLine.h"
+#include "bytes/ByteLog.h"
+#include "widgets/ResponseLine.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void BM_AppendChunkAndPaint(benchmark::State& state) {
   const std::string chunk = RandomBytes(kChunk);
   // Growth is cut back now and then (untimed) so the log stays near its size.
   const std::size_t limit = held + std::max(held / 10, 16 * kChunk);
-  common::ByteLog log;
+  bytes::ByteLog log;
   log.append(start);
   ShownLine line;
   line->showBytes(log, ascii);
@@ -75,7 +75,7 @@ BENCHMARK(BM_AppendChunkAndPaint)
 
 // A view switch: the same bytes shown in the other view, and painted.
 void BM_SwitchViewAndPaint(benchmark::State& state) {
-  common::ByteLog log;
+  bytes::ByteLog log;
   log.append(RandomBytes(static_cast<std::size_t>(state.range(0))));
   ShownLine line;
   bool ascii = true;

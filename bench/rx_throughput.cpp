@@ -15,14 +15,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/rx/Held.h"
-#include "bench/rx/Measures.h"
-#include "bench/rx/Options.h"
-#include "bench/rx/Process.h"
-#include "bench/rx/Rendering.h"
-#include "bench/rx/Report.h"
-#include "bench/rx/WiredTerminal.h"
-#include "tools/pty/Pty.h"
+#include "pty/Pty.h"
+#include "rx/Held.h"
+#include "rx/Measures.h"
+#include "rx/Options.h"
+#include "rx/Process.h"
+#include "rx/Rendering.h"
+#include "rx/Report.h"
+#include "rx/WiredTerminal.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "notation/notation.h"
-#include "tests/notation/SlowNotation.h"
+#include "testkit/SlowNotation.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/Held.h"
+#include "rx/Held.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "bench/rx/Process.h"
 #include "notation/notation.h"
-#include "window/ResponseLine.h"
+#include "rx/Process.h"
+#include "widgets/ResponseLine.h"
 #include "window/SaveBytes.h"
 
 namespace rx {

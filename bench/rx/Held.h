@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "bench/rx/WiredTerminal.h"
+#include "rx/WiredTerminal.h"
 
 namespace rx {
 

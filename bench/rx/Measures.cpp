@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/Measures.h"
+#include "rx/Measures.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -8,8 +8,8 @@
 #include <chrono>
 #include <future>
 
-#include "bench/rx/Process.h"
-#include "bench/rx/Rendering.h"
+#include "rx/Process.h"
+#include "rx/Rendering.h"
 
 namespace rx {
 namespace {

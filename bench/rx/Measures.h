@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/rx/WiredTerminal.h"
-#include "tools/pty/Pty.h"
+#include "pty/Pty.h"
+#include "rx/WiredTerminal.h"
 
 namespace rx {
 

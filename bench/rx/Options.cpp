@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/Options.h"
+#include "rx/Options.h"
 
 #include <cstdlib>
 #include <string_view>

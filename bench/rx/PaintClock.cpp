@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/PaintClock.h"
+#include "rx/PaintClock.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

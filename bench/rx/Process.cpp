@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/Process.h"
+#include "rx/Process.h"
 
 #include <malloc.h>
 #include <time.h>

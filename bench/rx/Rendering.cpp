@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/Rendering.h"
+#include "rx/Rendering.h"
 
 #include <algorithm>
 #include <string>

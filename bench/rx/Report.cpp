@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/Report.h"
+#include "rx/Report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "bench/rx/Held.h"
-#include "bench/rx/Measures.h"
+#include "rx/Held.h"
+#include "rx/Measures.h"
 
 namespace rx {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/rx/WiredTerminal.h"
+#include "rx/WiredTerminal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <stdexcept>
 
-#include "window/MenuGroup.h"
-#include "window/ResponseLine.h"
+#include "terminal/MenuGroup.h"
+#include "widgets/ResponseLine.h"
 
 namespace rx {
 

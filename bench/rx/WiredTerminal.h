@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "app/Corvane.h"
-#include "bench/rx/PaintClock.h"
-#include "tests/support/ModalWatcher.h"
+#include "rx/PaintClock.h"
+#include "testkit/ModalWatcher.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace rx {
 

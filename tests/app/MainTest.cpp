@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tests/app/RunningProgram.h"
-#include "tools/pty/Pty.h"
+#include "RunningProgram.h"
+#include "pty/Pty.h"
 
 namespace {
 

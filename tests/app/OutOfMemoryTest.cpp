@@ -6,9 +6,9 @@
 #include <regex>
 #include <string>
 
-#include "tests/app/RunningProgram.h"
-#include "tests/support/Background.h"
-#include "tools/pty/Pty.h"
+#include "RunningProgram.h"
+#include "pty/Pty.h"
+#include "testkit/Background.h"
 
 namespace {
 

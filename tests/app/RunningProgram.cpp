@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/app/RunningProgram.h"
+#include "RunningProgram.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/app/RunningProgram.h"
-#include "tools/pty/Pty.h"
+#include "RunningProgram.h"
+#include "pty/Pty.h"
 
 namespace {
 

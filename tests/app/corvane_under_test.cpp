@@ -24,7 +24,7 @@
 
 #include "app/Corvane.h"
 #include "app/StopSignals.h"
-#include "tests/support/ModalWatcher.h"
+#include "testkit/ModalWatcher.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 
 #include "app/Corvane.h"
 #include "notation/notation.h"
+#include "pty/Pty.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialPort.h"
-#include "tests/support/Background.h"
-#include "tests/support/ModalWatcher.h"
-#include "tools/pty/Pty.h"
-#include "window/OutputLine.h"
+#include "testkit/Background.h"
+#include "testkit/ModalWatcher.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace {
 

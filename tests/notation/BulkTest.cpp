@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "SlowNotation.h"
 #include "TestStrings.h"
 #include "notation/notation.h"
+#include "testkit/SlowNotation.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "serial/SerialError.h"
-#include "tools/pty/Pty.h"
+#include "pty/Pty.h"
+#include "terminal/SerialError.h"
 
 namespace serial {
 namespace {

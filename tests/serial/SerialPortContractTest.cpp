@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "pty/Pty.h"
 #include "serial/QtSerialPort.h"
-#include "serial/SerialError.h"
-#include "serial/SerialPort.h"
-#include "tests/terminal/FakePort.h"
-#include "tools/pty/Pty.h"
+#include "terminal/SerialError.h"
+#include "terminal/SerialPort.h"
+#include "testkit/FakePort.h"
 
 namespace serial {
 namespace {

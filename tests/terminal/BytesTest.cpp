@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Receiving, the output line with sending, view switching and clearing.
-#include "tests/terminal/ControllerFixture.h"
+#include "ControllerFixture.h"
 
 namespace terminal::testing {
 namespace {

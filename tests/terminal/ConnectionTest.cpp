@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Port selection, connecting, line settings and the loss of the line.
-#include "tests/terminal/ControllerFixture.h"
+#include "ControllerFixture.h"
 
 namespace terminal::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "terminal/TerminalController.h"
-#include "tests/terminal/FakePort.h"
-#include "tests/terminal/FakeWindow.h"
+#include "testkit/FakePort.h"
+#include "testkit/FakeWindow.h"
 
 namespace terminal::testing {
 

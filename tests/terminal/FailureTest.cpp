@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "tests/terminal/ControllerFixture.h"
+#include "ControllerFixture.h"
 
 namespace terminal::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "serial/MergeSettings.h"
-#include "serial/SerialPort.h"
-#include "window/MenuTree.h"
+#include "terminal/MenuTree.h"
+#include "terminal/MergeSettings.h"
+#include "terminal/SerialPort.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/terminal/ControllerFixture.h"
+#include "ControllerFixture.h"
 
 namespace terminal::testing {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(ControllerTest, ProbeTriesPortsFourDownToOneAndClosesEachAgain) {
 }
 
 TEST_F(ControllerTest, StartupClearsBothLinesAndShowsTheStatus) {
-  common::ByteLog stale;
+  bytes::ByteLog stale;
   stale.append("stale");
   window.ShowReceived(stale, false);
   start();

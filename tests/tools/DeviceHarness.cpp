@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/tools/DeviceHarness.h"
+#include "DeviceHarness.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,7 +8,7 @@
 #include <regex>
 #include <thread>
 
-#include "tests/tools/DeviceHarness.h"
+#include "DeviceHarness.h"
 
 namespace {
 

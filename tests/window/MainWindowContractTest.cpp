@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "common/ByteLog.h"
-#include "tests/terminal/FakeWindow.h"
-#include "window/MenuTree.h"
-#include "window/OutputLine.h"
+#include "bytes/ByteLog.h"
+#include "terminal/MenuTree.h"
+#include "testkit/FakeWindow.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ class MainWindowContractTest : public testing::Test {
     EXPECT_EQ(shown.selStart, selStart) << "line " << line;
     EXPECT_EQ(shown.selLength, selLength) << "line " << line;
   }
-  common::ByteLog log_;  // outlives the window
+  bytes::ByteLog log_;  // outlives the window
   W w_;
 };
 

@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "app/Corvane.h"
+#include "pty/Pty.h"
 #include "serial/QtSerialPort.h"
-#include "tests/support/ModalWatcher.h"
-#include "tools/pty/Pty.h"
-#include "window/MenuTree.h"
-#include "window/OutputLine.h"
+#include "terminal/MenuTree.h"
+#include "testkit/ModalWatcher.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "terminal/TerminalController.h"
-#include "tests/support/ModalWatcher.h"
-#include "tests/terminal/FakePort.h"
-#include "window/OutputLine.h"
+#include "testkit/FakePort.h"
+#include "testkit/ModalWatcher.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/virtual-device/DeviceLoop.h"
+#include "DeviceLoop.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <string>
 
-#include "tools/pty/PseudoTerminal.h"
-#include "tools/virtual-device/Options.h"
+#include "Options.h"
+#include "pty/PseudoTerminal.h"
 
 namespace virtual_device {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/virtual-device/Options.h"
+#include "Options.h"
 
 #include <charconv>
 #include <string_view>

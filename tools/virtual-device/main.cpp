@@ -12,9 +12,9 @@
 #include <string>
 #include <system_error>
 
-#include "tools/pty/PseudoTerminal.h"
-#include "tools/virtual-device/DeviceLoop.h"
-#include "tools/virtual-device/Options.h"
+#include "DeviceLoop.h"
+#include "Options.h"
+#include "pty/PseudoTerminal.h"
 
 namespace {
 

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "bytes/GrowingBytes.h"
+
+namespace bytes {
+
+// Every byte received since the last clear: the one store the response line
+// reads through its notation. Append-only until cleared.
+//
+// Alongside the bytes it keeps a sparse index of where each byte's token
+// starts in the ASCII view (whose tokens are 1, 2 or 4 characters): the
+// offset of every kBlock-th byte. It is extended as bytes are appended, from
+// the token sizes alone, so mapping between a position in the ASCII view and
+// a byte costs a binary search and a walk of at most kBlock bytes, and a view
+// switch costs nothing. The hex view needs no index: every token is 3
+// characters.
+class ByteLog {
+ public:
+  // 1 KiB: a walk of at most 1024 table lookups (about 0.5 us) against
+  // 8 bytes of index per KiB received (under 0.01 byte per byte).
+  static constexpr std::size_t kBlock = 1024;
+
+  std::size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  // All bytes; valid until the next append or clear.
+  std::string_view view() const { return bytes_.view(); }
+  char operator[](std::size_t i) const { return bytes_[i]; }
+
+  // Throws std::bad_alloc when memory runs out, leaving the log unchanged.
+  void append(std::string_view bytes);
+  ByteLog& operator+=(std::string_view bytes) {
+    append(bytes);
+    return *this;
+  }
+  // Empties it and gives its memory back.
+  void clear();
+
+  // Length of the whole ASCII-view rendering.
+  std::size_t escapedLength() const { return escapedLength_; }
+  // Where the ASCII-view token of byte i starts (i == size() gives the length).
+  // E.g. in a log "A\r\x1B" byte 2 starts at 3.
+  std::size_t escapedOffset(std::size_t i) const;
+  // The byte whose ASCII-view token holds position pos < escapedLength().
+  // E.g. in the same log positions 1 and 2 ("\r") both give byte 1.
+  std::size_t byteAtEscaped(std::size_t pos) const;
+
+  friend bool operator==(const ByteLog& log, std::string_view bytes) { return log.view() == bytes; }
+  friend std::ostream& operator<<(std::ostream& out, const ByteLog& log) { return out << log.view(); }
+
+ private:
+  GrowingBytes bytes_;
+  std::vector<std::size_t> blockStarts_;  // ASCII-view offset of byte k * kBlock
+  std::size_t escapedLength_ = 0;
+};
+
+}  // namespace bytes

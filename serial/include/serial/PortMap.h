@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/SerialPort.h"
+
+namespace serial {
+
+// The devices behind the port numbers 1 to 4, decided once at startup.
+class PortMap {
+ public:
+  // The k-th device is port k's; an empty one, or one past the list, is no
+  // device. Devices past the last port are no port's (see Ignored).
+  explicit PortMap(std::vector<std::string> devices = {});
+
+  // CORVANE_PORTS when it is set (see ParsePortList); otherwise COM1 to COM4
+  // on Windows, and elsewhere the first four serial devices the system lists,
+  // in the order of their paths.
+  static PortMap FromEnvironment();
+
+  // The device of port n, or "" when port n has none.
+  std::string Device(int n) const;
+  // The devices it was given past the last port, which no port uses.
+  std::vector<std::string> Ignored() const;
+
+ private:
+  std::vector<std::string> devices_;
+};
+
+// Orders device paths by name, with the numbers in them compared as numbers,
+// so that /dev/ttyS2 comes before /dev/ttyS10.
+void SortDeviceNames(std::vector<std::string>& devices);
+
+// Reads a comma-separated list of device paths, the k-th for port k, with
+// spaces around an entry ignored. An empty entry leaves its port without a
+// device. Four entries at least, and every entry past the fourth as given, so
+// that the user can be told it is ignored:
+//   ParsePortList("/dev/pts/3,,/dev/ttyUSB0") -> {"/dev/pts/3", "", "/dev/ttyUSB0", ""}
+//   ParsePortList("a,b,c,d,e")                -> {"a", "b", "c", "d", "e"}
+std::vector<std::string> ParsePortList(std::string_view text);
+
+}  // namespace serial

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "serial/PortMap.h"
+#include "terminal/SerialPort.h"
+
+namespace serial {
+
+// The serial-port component over QSerialPort, for the devices a PortMap gives.
+//
+// OnComm is always raised from the event loop (a queued call or a zero
+// timer), never from inside one of QSerialPort's signals, so a handler may
+// close or reopen the port.
+//
+// A read or write error while open is a lost line: the port closes once and
+// OnComm is raised with kEventLineLost. QSerialPort keeps reporting a hung-up
+// device hundreds of thousands of times a second until it is closed; only the
+// first report counts.
+//
+// Closing hands the driver what it takes at once of the bytes still queued
+// and drops the rest, so we never wait on a stalled line; the system may
+// still spend a moment sending what the driver took (a slow UART's close is
+// bounded by the driver's closing wait).
+class QtSerialPort : public QObject, public SerialPort {
+ public:
+  explicit QtSerialPort(PortMap ports, QObject* parent = nullptr);
+  ~QtSerialPort() override;
+
+  int CommPort() const override;
+  void SetCommPort(int n) override;
+  bool PortOpen() const override;
+  void SetPortOpen(bool open) override;
+  std::string Settings() const override;
+  void SetSettings(std::string_view settings) override;
+  void Output(std::string_view bytes) override;
+  std::string Input() override;
+  int CommEvent() const override;
+  std::string LossDescription() const override;
+  void SetOnComm(std::function<void()> handler) override;
+
+ private:
+  void Open();
+  void OpenDevice(const std::string& device);
+  void Close();
+  void FlushWithoutBlocking();
+  void OnError(QSerialPort::SerialPortError error);
+  void OnReadyRead();
+  void DeliverReceive();
+  void DeliverLoss(unsigned opening);
+  void Raise(int event);
+  void RequireClosed() const;
+  void RequireOpen() const;
+  std::string PortName() const;
+
+  PortMap ports_;
+  QSerialPort port_;
+  int comm_port_ = 1;
+  std::string settings_{kInitialSettings};
+  int comm_event_ = 0;
+  std::string device_;  // the device of the current or last opening
+  std::string loss_description_;
+  std::function<void()> on_comm_;
+  unsigned openings_ = 0;       // tells a loss report from one of an earlier opening
+  bool own_operation_ = false;  // errors while we open or close are not a loss
+  bool loss_reported_ = false;
+  QTimer receive_timer_;  // a pending delivery of received bytes
+};
+
+}  // namespace serial

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "serial/PortMap.h"
+
+#include "terminal/CommaFields.h"
+
+#include <QSerialPortInfo>
+#include <QtGlobal>
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+namespace serial {
+namespace {
+
+std::vector<std::string> SystemDevices() {
+  std::vector<std::string> devices;
+#ifdef Q_OS_WIN
+  for (int n = 1; n <= kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
+#else
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    devices.push_back(info.systemLocation().toStdString());
+  }
+  SortDeviceNames(devices);
+  if (devices.size() > kPortCount) devices.resize(kPortCount);
+#endif
+  return devices;
+}
+
+}  // namespace
+
+PortMap::PortMap(std::vector<std::string> devices) : devices_(std::move(devices)) {}
+
+PortMap PortMap::FromEnvironment() {
+  if (qEnvironmentVariableIsSet("CORVANE_PORTS")) {
+    return PortMap(ParsePortList(qgetenv("CORVANE_PORTS").toStdString()));
+  }
+  return PortMap(SystemDevices());
+}
+
+std::string PortMap::Device(int n) const {
+  if (n < 1 || n > kPortCount || static_cast<std::size_t>(n) > devices_.size()) return {};
+  return devices_[n - 1];
+}
+
+std::vector<std::string> PortMap::Ignored() const {
+  if (devices_.size() <= static_cast<std::size_t>(kPortCount)) return {};
+  return {devices_.begin() + kPortCount, devices_.end()};
+}
+
+void SortDeviceNames(std::vector<std::string>& devices) {
+  // A name is split into its text before the trailing number and that number.
+  const auto key = [](const std::string& name) {
+    const std::size_t digits = name.find_last_not_of("0123456789") + 1;
+    const std::string_view number = std::string_view(name).substr(digits);
+    return std::make_tuple(name.substr(0, digits), number.size(), number);
+  };
+  std::sort(devices.begin(), devices.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+}
+
+std::vector<std::string> ParsePortList(std::string_view text) {
+  std::vector<std::string> devices;
+  for (const auto field : SplitCommaFields(text)) devices.emplace_back(field);
+  if (devices.size() < static_cast<std::size_t>(kPortCount)) devices.resize(kPortCount);
+  return devices;
+}
+
+}  // namespace serial

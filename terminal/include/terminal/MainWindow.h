@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "bytes/ByteLog.h"
+#include "terminal/MenuGroup.h"
+
+namespace window {
+
+// The two text lines of the window.
+enum class TextLine {
+  Output,    // txtTextOut: where the user writes the bytes to send
+  Response,  // txtResponse: what the line sent, read-only
+};
+
+enum class MessageIcon { None, Information };
+
+// What the controller asks of the window. Plain C++ types only.
+//
+// Positions and lengths (TextLength, SetSelStart, SetSelLength) count
+// characters as the line shows them: in the response line a rendered "\x0D"
+// is four characters and a hex " 0D" three; in the output line a typed "é" or
+// "€" is one character, and so is a character beyond U+FFFF.
+class MainWindow {
+ public:
+  virtual ~MainWindow() = default;
+
+  // The output line's text as the user typed it, one char32_t per character.
+  virtual std::u32string OutputText() const = 0;
+  // Replaces the output line's text with `text`, one character per char
+  // (Latin-1; the controller only ever sets renderings, which are ASCII).
+  // The caret goes to the end, nothing selected.
+  virtual void SetOutputText(std::string_view text) = 0;
+
+  // From now on the response line shows the rendering of `bytes` in the ASCII
+  // view (`ascii`) or the hex view. It renders only what it must (what is in
+  // view, what is copied, what an accessibility client reads) and keeps no
+  // copy of its own. `bytes` stays alive and in place for as long as the
+  // window may read it. The caret goes to the end, nothing selected.
+  virtual void ShowReceived(const bytes::ByteLog& bytes, bool ascii) = 0;
+  // The bytes shown have grown or have been cleared since the last call. A
+  // caret at the old end with nothing selected follows the new end.
+  virtual void ReceivedChanged() = 0;
+
+  virtual std::size_t TextLength(TextLine line) const = 0;
+  // Setting the selection start puts the caret there with nothing selected;
+  // setting the length then selects that many characters from the start.
+  // Positions beyond the end count as the end.
+  virtual void SetSelStart(TextLine line, std::size_t start) = 0;
+  virtual void SetSelLength(TextLine line, std::size_t length) = 0;
+
+  // Status panels are numbered 1 to 4.
+  virtual void SetStatusPanel(int panel, std::string_view text) = 0;
+  virtual void SetConnectCaption(std::string_view caption) = 0;
+  virtual void SetMenuChecked(MenuGroup group, int index, bool checked) = 0;
+  virtual void SetMenuEnabled(MenuGroup group, int index, bool enabled) = 0;
+  virtual void SetSendEnabled(bool enabled) = 0;
+
+  // A modal box with an OK button only; returns when the user dismisses it.
+  // "\r\n" in the text starts a new line. Texts are UTF-8.
+  virtual void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) = 0;
+  // Ends the program at once: no Unload, no further events.
+  virtual void EndProgram() = 0;
+};
+
+}  // namespace window

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bytes/ByteLog.h"
+#include "terminal/MainWindow.h"
+#include "terminal/SerialPort.h"
+#include "terminal/WindowEvent.h"
+
+namespace terminal {
+
+// The terminal's own state between events.
+struct TerminalState {
+  bool bAscii = true;          // true: ASCII view (escapes); false: hex view
+  bytes::ByteLog strReceived;  // every byte received since the response line was last cleared; the line shows it
+  std::string strOutput;       // what Send writes: the output line as of its last commit
+};
+
+// Holds the terminal state and receives every event of the window and of the
+// serial port. It refers to both and owns neither.
+//
+// Invariant between events: the response line shows strReceived rendered in
+// the current view (it reads the bytes here; the controller only tells it
+// when they change), and the output line shows strOutput rendered in the
+// current view unless the user has typed into it since the last commit.
+class TerminalController {
+ public:
+  TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1);
+
+  // The two entry points: every event of the window and every OnComm of the
+  // port. A component error that no operation absorbs is shown as a message
+  // here and never reaches the event loop.
+  void handle(const window::WindowEvent& event);
+  void onComm();
+
+  const TerminalState& state() const { return state_; }
+
+ private:
+  // Startup and status.
+  void startup();
+  void shutdown();
+  bool FindPorts(std::vector<std::string>& failures);
+  void UpdateStatus();
+
+  // Receiving, the output line and sending.
+  void receive();
+  void selectAll();
+  void commit();
+  void onSend(int index);
+  void send(std::string_view txtin);
+
+  // Views and clearing.
+  void switchView(int index);
+  void clear(int index);
+
+  // Port, connection and line settings.
+  void selectPort(int n);
+  void toggleConnection();
+  void chooseSetting(window::MenuGroup group, int index);
+  void ApplySettings(std::string_view partial);
+
+  void help(int index);
+
+  void route(const window::WindowEvent& event);
+  template <typename Handler>
+  void deliver(Handler&& handler);
+
+  std::string render(std::string_view bytes) const;
+  void caretToEnd(window::TextLine line);
+  void checkOnly(window::MenuGroup group, int index);
+  void showPortFailure(int port, const std::string& description);
+  void showFailure(const std::string& description);
+  void stopReceivingOutOfMemory();
+
+  window::MainWindow& frmMain_;
+  serial::SerialPort& MSComm1_;
+  TerminalState state_;
+};
+
+}  // namespace terminal

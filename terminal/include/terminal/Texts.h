@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "corvane/version.h"
+#include "terminal/AppTitle.h"
+
+// Every text the terminal shows the user, in one place.
+namespace terminal::texts {
+
+inline constexpr const char* kAppTitle = window::kAppTitle;  // title of boxes that name none
+
+inline constexpr const char* kNoPortsTitle = "Tarvil";
+// The sentence, then a line for each port that has a device and failed.
+inline std::string NoPorts(const std::vector<std::string>& failures) {
+  std::string text = "There are no available comm ports on this computer.";
+  for (const auto& failure : failures) text += "\r\n" + failure;
+  return text;
+}
+
+// Status panels 1, 2 and 4, and the caption of the Connect command.
+inline constexpr const char* kConnected = "Connected";
+inline constexpr const char* kDisconnected = "Disconnected";
+inline constexpr const char* kConnectCaption = "&Connect";
+inline constexpr const char* kDisconnectCaption = "Dis&connect";
+inline std::string PortPanel(int port) { return "COM" + std::to_string(port); }
+inline constexpr const char* kAsciiPanel = "ASCII";
+inline constexpr const char* kHexPanel = "HEX";
+
+// One port's failure in the no-port message: "Com2: " and the description.
+inline std::string PortFailure(int port, const std::string& description) {
+  return "Com" + std::to_string(port) + ": " + description;
+}
+
+// The first line of every message about a port that failed; the reason follows
+// on the next line.
+inline std::string PortNotAvailable(int port) { return "Com" + std::to_string(port) + " is not available."; }
+
+inline constexpr const char* kOutOfMemory = "Corvane ran out of memory and could not finish this.";
+inline std::string OutOfMemoryWhileReceiving(int port, std::size_t kept) {
+  return "Corvane ran out of memory while receiving. Com" + std::to_string(port) +
+         " was closed, so nothing more comes in. The " + std::to_string(kept) +
+         " bytes received are kept; Clear beside the response line frees the memory.";
+}
+
+inline constexpr const char* kHelpTitle = "Help";
+inline constexpr const char* kHelp = "Corvane Program -- Help is in readme file.";
+inline constexpr const char* kAboutTitle = "Help About";
+inline constexpr const char* kAbout = "Corvane Program Version " CORVANE_VERSION;
+
+}  // namespace terminal::texts

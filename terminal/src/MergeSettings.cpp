@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "terminal/MergeSettings.h"
+
+#include <algorithm>
+
+namespace serial {
+namespace {
+
+// End of the field starting at `start`: its comma, or the end of the text.
+// Past the end of the text a field is empty and ends where it starts.
+std::size_t FieldEnd(std::string_view text, std::size_t start) {
+  const auto comma = text.find(',', start);
+  return comma == std::string_view::npos ? std::max(start, text.size()) : comma;
+}
+
+std::string_view Slice(std::string_view text, std::size_t start, std::size_t end) {
+  if (start >= text.size()) return {};
+  return text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string MergeSettings(std::string_view current, std::string_view partial) {
+  std::string merged;
+  std::size_t in_partial = 0;
+  std::size_t in_current = 0;
+  for (int field = 0; field < 4; ++field) {
+    const auto partial_end = FieldEnd(partial, in_partial);
+    const auto current_end = FieldEnd(current, in_current);
+    if (field > 0) merged += ',';
+    merged +=
+        partial_end == in_partial ? Slice(current, in_current, current_end) : Slice(partial, in_partial, partial_end);
+    in_partial = partial_end + 1;
+    in_current = current_end + 1;
+  }
+  return merged;
+}
+
+}  // namespace serial

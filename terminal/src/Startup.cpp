@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Startup with the port probe, the status refresh, and shutdown.
+#include <string>
+#include <vector>
+
+#include "AbsorbedErrors.h"
+#include "terminal/TerminalController.h"
+#include "terminal/Texts.h"
+
+namespace terminal {
+
+using window::MenuGroup;
+
+void TerminalController::startup() {
+  state_.bAscii = true;
+  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
+  clear(1);  // also removes the output line's design text
+  clear(2);
+  std::vector<std::string> failures;
+  if (!FindPorts(failures)) {
+    frmMain_.ShowMessage(texts::NoPorts(failures), window::MessageIcon::None, texts::kNoPortsTitle);
+    frmMain_.EndProgram();
+    return;
+  }
+  UpdateStatus();
+}
+
+// Opens and closes each port, 4 down to 1, so that the probe ends on port 1.
+// A port that does not open only has its menu item disabled, for the whole run.
+// `failures` gets a line for each port that has a device and did not open, in
+// port order, for the message shown when none opens.
+bool TerminalController::FindPorts(std::vector<std::string>& failures) {
+  AbsorbedErrors errors;
+  bool found = false;
+  for (int n = serial::kPortCount; n >= 1; --n) {
+    errors.run([&] { MSComm1_.SetCommPort(n); });
+    errors.clear();
+    errors.run([&] { MSComm1_.SetPortOpen(true); });
+    if (errors.pending()) {
+      frmMain_.SetMenuEnabled(MenuGroup::Com, n, false);
+      if (errors.number() != serial::kNoDevice)
+        failures.insert(failures.begin(), texts::PortFailure(n, errors.description()));
+    } else {
+      found = true;
+      errors.run([&] { MSComm1_.SetPortOpen(false); });
+    }
+  }
+  return found;
+}
+
+void TerminalController::UpdateStatus() {
+  const bool open = MSComm1_.PortOpen();
+  frmMain_.SetStatusPanel(1, open ? texts::kConnected : texts::kDisconnected);
+  frmMain_.SetConnectCaption(open ? texts::kDisconnectCaption : texts::kConnectCaption);
+  frmMain_.SetSendEnabled(open);
+  frmMain_.SetStatusPanel(2, texts::PortPanel(MSComm1_.CommPort()));
+  frmMain_.SetStatusPanel(3, MSComm1_.Settings());
+  frmMain_.SetStatusPanel(4, state_.bAscii ? texts::kAsciiPanel : texts::kHexPanel);
+}
+
+void TerminalController::shutdown() {
+  if (MSComm1_.PortOpen()) MSComm1_.SetPortOpen(false);
+}
+
+}  // namespace terminal

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "terminal/TerminalController.h"
+
+#include <exception>
+#include <new>
+
+#include "AbsorbedErrors.h"
+#include "notation/notation.h"
+#include "terminal/MenuTree.h"
+#include "terminal/Texts.h"
+
+namespace terminal {
+
+using window::MenuGroup;
+using window::TextLine;
+using window::WindowEvent;
+
+TerminalController::TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1)
+    : frmMain_(frmMain), MSComm1_(MSComm1) {}
+
+void TerminalController::handle(const WindowEvent& event) {
+  deliver([&] { route(event); });
+}
+
+void TerminalController::onComm() {
+  deliver([&] {
+    try {
+      receive();
+    } catch (const std::bad_alloc&) {
+      stopReceivingOutOfMemory();
+    }
+  });
+}
+
+// Nothing a handler throws goes further: the event loop must never see it.
+template <typename Handler>
+void TerminalController::deliver(Handler&& handler) {
+  try {
+    handler();
+  } catch (const serial::SerialError& error) {
+    showFailure(error.description());
+  } catch (const std::bad_alloc&) {
+    showFailure(texts::kOutOfMemory);
+  } catch (const std::exception& error) {
+    showFailure(error.what());
+  }
+}
+
+void TerminalController::route(const WindowEvent& event) {
+  switch (event.kind) {
+    case WindowEvent::Kind::Load: return startup();
+    case WindowEvent::Kind::Unload: return shutdown();
+    case WindowEvent::Kind::OutputGotFocus: return selectAll();
+    case WindowEvent::Kind::OutputLostFocus: return commit();
+    case WindowEvent::Kind::SendClick: return onSend(event.index);
+    case WindowEvent::Kind::ClearClick: return clear(event.index);
+    case WindowEvent::Kind::ConnectClick: return toggleConnection();
+    case WindowEvent::Kind::MenuClick: break;
+  }
+  switch (event.group) {
+    case MenuGroup::Com: return selectPort(event.index);
+    case MenuGroup::Speed:
+    case MenuGroup::DataBits:
+    case MenuGroup::Parity:
+    case MenuGroup::Stop: return chooseSetting(event.group, event.index);
+    case MenuGroup::View: return switchView(event.index);
+    case MenuGroup::Help: return help(event.index);
+  }
+}
+
+std::string TerminalController::render(std::string_view bytes) const {
+  return state_.bAscii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
+}
+
+void TerminalController::caretToEnd(TextLine line) { frmMain_.SetSelStart(line, frmMain_.TextLength(line)); }
+
+void TerminalController::checkOnly(MenuGroup group, int index) {
+  for (const auto& item : window::MenuItems(group)) frmMain_.SetMenuChecked(group, item.index, item.index == index);
+}
+
+void TerminalController::help(int index) {
+  if (index == 0) {
+    frmMain_.ShowMessage(texts::kHelp, window::MessageIcon::Information, texts::kHelpTitle);
+  } else if (index == 1) {
+    frmMain_.ShowMessage(texts::kAbout, window::MessageIcon::None, texts::kAboutTitle);
+  }
+}
+
+}  // namespace terminal

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Switching between the ASCII and hex views, and the two Clear buttons.
+#include "terminal/MenuGroup.h"
+#include "terminal/TerminalController.h"
+
+namespace terminal {
+
+using window::TextLine;
+
+void TerminalController::switchView(int index) {
+  if (index != 0 && index != 1) return;
+  commit();  // decoded in the view in force before the switch
+  checkOnly(window::MenuGroup::View, index);
+  state_.bAscii = index == 0;
+  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
+  frmMain_.SetOutputText(render(state_.strOutput));
+  caretToEnd(TextLine::Response);
+  caretToEnd(TextLine::Output);
+  UpdateStatus();
+}
+
+void TerminalController::clear(int index) {
+  if (index == 1) {
+    frmMain_.SetOutputText("");
+    state_.strOutput.clear();
+  } else if (index == 2) {
+    state_.strReceived.clear();  // the line shows these bytes: emptying them empties it
+    frmMain_.ReceivedChanged();
+  }
+}
+
+}  // namespace terminal

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "terminal/SerialError.h"
+#include "terminal/SerialPort.h"
+#include "terminal/SettingsText.h"
+
+namespace terminal::testing {
+
+// A scriptable serial port: which ports open, which settings it refuses,
+// what arrives, and a record of what was opened and written. It keeps the
+// contract of SerialPort (tests/serial/SerialPortContractTest.cpp runs the
+// same suite on it and on the real component); the knobs marked "on demand"
+// make it fail in ways the contract allows.
+class FakePort : public serial::SerialPort {
+ public:
+  int CommPort() const override { return port; }
+  void SetCommPort(int n) override {
+    if (n < 1 || n > serial::kPortCount) throw serial::SerialError(serial::kInvalidPortNumber, "Invalid port number");
+    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    port = n;
+  }
+  bool PortOpen() const override { return open; }
+  void SetPortOpen(bool value) override {
+    if (!value) {
+      open = false;
+      input.clear();  // what the device sent and nobody read goes with the line
+      return;
+    }
+    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    if (withoutDevice.count(port) != 0) throw serial::SerialError(serial::kNoDevice, "no device assigned");
+    if (available.count(port) == 0) throw serial::SerialError(serial::kPortNotAvailable, openFailure);
+    const auto parsed = serial::ParseSettings(settings);
+    if (!parsed.settings) throw serial::SerialError(serial::kInvalidSettings, "cannot read " + settings);
+    if (refusesSettings && refusesSettings(settings)) {
+      throw serial::SerialError(serial::kInvalidSettings, "cannot do " + settings);
+    }
+    open = true;
+    opens.push_back({port, settings});
+  }
+  std::string Settings() const override {
+    if (settingsReadFails) throw serial::SerialError(serial::kPortNotAvailable, "settings unreadable");
+    return settings;
+  }
+  void SetSettings(std::string_view value) override {
+    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    settings = value;
+  }
+  void Output(std::string_view bytes) override {
+    if (!open) throw serial::SerialError(serial::kPortNotOpen, "Port is not open");
+    if (outputFails) std::rethrow_exception(outputFails);
+    written.emplace_back(bytes);
+  }
+  std::string Input() override {
+    if (!open) throw serial::SerialError(serial::kPortNotOpen, "Port is not open");
+    if (inputFails) std::rethrow_exception(inputFails);
+    return std::exchange(input, {});
+  }
+  int CommEvent() const override { return event; }
+  std::string LossDescription() const override { return loss; }
+  void SetOnComm(std::function<void()> handler) override { onComm = std::move(handler); }
+
+  // The device sending bytes: on an open port they wait in Input() and
+  // OnComm is raised; a closed port does not hear them.
+  void arrive(std::string bytes) {
+    if (!open) return;
+    input += bytes;
+    raise(serial::kEventReceive);
+  }
+  // The device going away while open: the port closes, then OnComm is raised.
+  void loseLine(std::string why) {
+    if (!open) return;
+    open = false;
+    input.clear();
+    loss = std::move(why);
+    raise(serial::kEventLineLost);
+  }
+  void raise(int code) {
+    event = code;
+    if (onComm) onComm();
+  }
+
+  struct Open {
+    int port;
+    std::string settings;
+  };
+
+  std::set<int> available;      // ports whose device opens
+  std::set<int> withoutDevice;  // ports with no device at all
+  std::string openFailure = "no such device";
+  std::function<bool(const std::string&)> refusesSettings;  // settings the device cannot carry out
+  bool settingsReadFails = false;                           // on demand, beyond the contract: Settings() throws
+  std::exception_ptr outputFails;                           // on demand: what Output throws on an open port
+  std::exception_ptr inputFails;                            // on demand: what Input throws on an open port
+
+  int port = 1;
+  bool open = false;
+  std::string settings{serial::kInitialSettings};
+  int event = 0;
+  std::string input;
+  std::string loss;
+  std::function<void()> onComm;
+  std::vector<Open> opens;
+  std::vector<std::string> written;
+};
+
+}  // namespace terminal::testing

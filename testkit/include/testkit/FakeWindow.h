@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bytes/ByteLog.h"
+#include "notation/notation.h"
+#include "terminal/MainWindow.h"
+#include "terminal/MenuTree.h"
+
+namespace terminal::testing {
+
+struct Message {
+  std::string text;
+  window::MessageIcon icon;
+  std::string title;
+};
+
+struct OutputLine {
+  std::u32string text;
+  std::size_t selStart = 0;
+  std::size_t selLength = 0;
+};
+
+// The response line shows a byte log; it renders it whenever a test reads it.
+struct ResponseLine {
+  const bytes::ByteLog* bytes = nullptr;
+  bool ascii = true;
+  std::size_t selStart = 0;
+  std::size_t selLength = 0;
+  std::size_t shownLength = 0;  // as of the last ShowReceived or ReceivedChanged
+
+  std::string text() const {
+    if (bytes == nullptr) return "";
+    return ascii ? notation::RenderEscaped(bytes->view()) : notation::RenderHex(bytes->view());
+  }
+};
+
+// A UTF-8 text as characters, for tests that write what the user types as
+// ordinary string literals ("\u20AC" is one character).
+inline std::u32string CharsOfUtf8(std::string_view utf8) {
+  std::u32string chars;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    chars.push_back(code);
+    i += length;
+  }
+  return chars;
+}
+
+// Records what the controller asks of the window, starting from the window's
+// design state: "Text1" in the output line, the menus' initial check marks,
+// every item enabled.
+class FakeWindow : public window::MainWindow {
+ public:
+  FakeWindow() {
+    output.text = U"Text1";
+    for (auto group : {window::MenuGroup::Com, window::MenuGroup::Speed, window::MenuGroup::DataBits,
+                       window::MenuGroup::Parity, window::MenuGroup::Stop, window::MenuGroup::View}) {
+      for (const auto& item : window::MenuItems(group)) checked[{group, item.index}] = item.initiallyChecked;
+    }
+  }
+
+  // The user typing into the output line (before any commit): the line then
+  // holds these characters; a narrow text is taken as UTF-8.
+  void type(std::u32string text) { output.text = std::move(text); }
+  void type(std::string_view utf8) { output.text = CharsOfUtf8(utf8); }
+
+  bool isChecked(window::MenuGroup group, int index) const { return checked.at({group, index}); }
+  bool isEnabled(window::MenuGroup group, int index) const {
+    const auto found = disabled.find({group, index});
+    return found == disabled.end() || !found->second;
+  }
+
+  std::u32string OutputText() const override { return output.text; }
+  void SetOutputText(std::string_view text) override {
+    output.text.clear();
+    for (const char c : text) output.text.push_back(static_cast<unsigned char>(c));  // Latin-1
+    output.selStart = output.text.size();
+    output.selLength = 0;
+  }
+  void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override {
+    response = {&bytes, ascii};
+    response.shownLength = response.selStart = response.text().size();
+  }
+  void ReceivedChanged() override {
+    const std::size_t length = response.text().size();
+    const bool follow = response.selLength == 0 && response.selStart == response.shownLength;
+    if (follow || response.selStart > length) response.selStart = length;
+    response.selLength = std::min(response.selLength, length - response.selStart);
+    response.shownLength = length;
+    ++receivedChanges;
+  }
+  std::size_t TextLength(window::TextLine line) const override {
+    return line == window::TextLine::Output ? output.text.size() : response.text().size();
+  }
+  void SetSelStart(window::TextLine line, std::size_t start) override {
+    const std::size_t length = TextLength(line);
+    if (line == window::TextLine::Output) {
+      output = {output.text, std::min(start, length), 0};
+    } else {
+      response.selStart = std::min(start, length);
+      response.selLength = 0;
+    }
+  }
+  void SetSelLength(window::TextLine line, std::size_t length) override {
+    std::size_t& start = line == window::TextLine::Output ? output.selStart : response.selStart;
+    std::size_t& selected = line == window::TextLine::Output ? output.selLength : response.selLength;
+    selected = std::min(length, TextLength(line) - start);
+  }
+  void SetStatusPanel(int panel, std::string_view text) override { panels.at(static_cast<std::size_t>(panel)) = text; }
+  void SetConnectCaption(std::string_view caption) override { connectCaption = caption; }
+  void SetMenuChecked(window::MenuGroup group, int index, bool value) override { checked[{group, index}] = value; }
+  void SetMenuEnabled(window::MenuGroup group, int index, bool value) override { disabled[{group, index}] = !value; }
+  void SetSendEnabled(bool value) override { sendEnabled = value; }
+  void ShowMessage(std::string_view text, window::MessageIcon icon, std::string_view title) override {
+    messages.push_back({std::string(text), icon, std::string(title)});
+    if (whileMessageShown) whileMessageShown(messages.back());
+  }
+  void EndProgram() override { ended = true; }
+
+  OutputLine output;
+  ResponseLine response;
+  std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
+  std::string connectCaption = "&Connect";
+  bool sendEnabled = true;
+  std::map<std::pair<window::MenuGroup, int>, bool> checked;
+  std::map<std::pair<window::MenuGroup, int>, bool> disabled;
+  std::vector<Message> messages;
+  std::function<void(const Message&)> whileMessageShown;
+  bool ended = false;
+  int receivedChanges = 0;
+};
+
+}  // namespace terminal::testing

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pty/PseudoTerminal.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace virtual_device {
+namespace {
+
+[[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+int openDeviceSide(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
+
+// The termios of a pseudo-terminal live as long as its master, so setting them once
+// through a short-lived device-side descriptor holds for every later client.
+void makeLineRaw(const std::string& path) {
+  const int fd = openDeviceSide(path);
+  if (fd < 0) throwErrno("cannot open the device side");
+  termios settings{};
+  int result = ::tcgetattr(fd, &settings);
+  if (result == 0) {
+    ::cfmakeraw(&settings);
+    result = ::tcsetattr(fd, TCSANOW, &settings);
+  }
+  const int savedErrno = errno;
+  ::close(fd);
+  errno = savedErrno;
+  if (result != 0) throwErrno("cannot make the line raw");
+}
+
+}  // namespace
+
+PseudoTerminal::PseudoTerminal() {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (master_ < 0) throwErrno("cannot open a pseudo-terminal");
+  try {
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throwErrno("cannot unlock the pseudo-terminal");
+    const char* name = ::ptsname(master_);
+    if (name == nullptr) throwErrno("cannot name the pseudo-terminal");
+    devicePath_ = name;
+    makeLineRaw(devicePath_);
+  } catch (...) {
+    ::close(master_);
+    throw;
+  }
+}
+
+PseudoTerminal::~PseudoTerminal() { ::close(master_); }
+
+void PseudoTerminal::discardUnreadOutput() const {
+  const int fd = openDeviceSide(devicePath_);
+  if (fd < 0) return;  // a new client holds the line exclusively: nothing old is left to drop
+  ::tcflush(fd, TCIFLUSH);
+  ::close(fd);
+}
+
+}  // namespace virtual_device

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "terminal/MainWindow.h"
+#include "terminal/WindowEvent.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace window {
+
+class OutputLine;
+class ResponseLine;
+
+// The main window: builds the controls and menus, reports every event through
+// the event handler and carries out what it is asked. It decides nothing.
+class QtMainWindow : public QMainWindow, public MainWindow {
+  Q_OBJECT
+
+ public:
+  using EventHandler = std::function<void(const WindowEvent&)>;
+
+  explicit QtMainWindow(QWidget* parent = nullptr);
+  ~QtMainWindow() override;
+
+  void setEventHandler(EventHandler handler);
+  // Names the device behind port n (1 to 4) in its menu item's tooltip.
+  void setPortDevice(int n, const QString& device);
+
+  // Delivers Load. Call before show(); when it has ended the program, the
+  // window must not be shown.
+  void load();
+  bool ended() const { return ended_; }
+
+  std::u32string OutputText() const override;
+  void SetOutputText(std::string_view text) override;
+  void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override;
+  void ReceivedChanged() override;
+  std::size_t TextLength(TextLine line) const override;
+  void SetSelStart(TextLine line, std::size_t start) override;
+  void SetSelLength(TextLine line, std::size_t length) override;
+  void SetStatusPanel(int panel, std::string_view text) override;
+  void SetConnectCaption(std::string_view caption) override;
+  void SetMenuChecked(MenuGroup group, int index, bool checked) override;
+  void SetMenuEnabled(MenuGroup group, int index, bool enabled) override;
+  void SetSendEnabled(bool enabled) override;
+  void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
+  void EndProgram() override;
+
+  // For tests that drive the real window.
+  OutputLine* outputLine() const { return txtTextOut_; }
+  ResponseLine* responseLine() const { return txtResponse_; }
+  QPushButton* sendButton() const { return btnSend_; }
+  QPushButton* clearButton(int index) const { return index == 1 ? btnClearOut_ : btnClearResp_; }
+  QAction* menuAction(MenuGroup group, int index) const;
+  QAction* connectAction() const { return mnuConnect_; }
+  QString statusPanel(int panel) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildMenus();
+  void buildStatusBar();
+  void addGroup(QMenu* menu, MenuGroup group);
+  void deliver(const WindowEvent& event);
+  void saveReceived();
+  int px(int twips) const;
+
+  EventHandler handler_;
+  OutputLine* txtTextOut_ = nullptr;
+  ResponseLine* txtResponse_ = nullptr;
+  QPushButton* btnSend_ = nullptr;
+  QPushButton* btnClearOut_ = nullptr;
+  QPushButton* btnClearResp_ = nullptr;
+  QAction* mnuConnect_ = nullptr;
+  QLabel* panels_[4] = {};
+  std::map<std::pair<MenuGroup, int>, QAction*> menuItems_;
+  const bytes::ByteLog* received_ = nullptr;
+  bool ended_ = false;
+};
+
+}  // namespace window

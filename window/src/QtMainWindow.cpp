@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/QtMainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <initializer_list>
+#include <vector>
+
+#include "terminal/AppTitle.h"
+#include "terminal/MenuTree.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
+#include "window/SaveBytes.h"
+
+namespace window {
+namespace {
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Positions are laid out in twips (1/1440 inch), scaled to the screen and to
+// the user's interface font so that captions fit wherever the window runs.
+constexpr int kClientWidth = 8205;
+constexpr int kControlsHeight = 900;  // the status bar is docked below
+constexpr int kStatusHeight = 255;
+constexpr int kPanelWidths[4] = {1200, 720, 1280, 700};
+constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
+
+QFont LineFont() {
+  QFont font(QStringLiteral("Times New Roman"), 9);
+  font.setStyleHint(QFont::Serif);
+  return font;
+}
+
+}  // namespace
+
+QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QStringLiteral("Corvane"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  buildControls();
+  buildMenus();
+  buildStatusBar();
+  setFixedSize(sizeHint());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+QtMainWindow::~QtMainWindow() = default;
+
+int QtMainWindow::px(int twips) const {
+  const double dpi = std::max(96.0, static_cast<double>(logicalDpiX()));
+  const double fontScale = std::max(1.0, fontMetrics().height() / kDesignFontHeight);
+  return static_cast<int>(std::lround(twips * dpi / 1440.0 * fontScale));
+}
+
+void QtMainWindow::buildControls() {
+  auto* client = new QWidget(this);
+  auto* label2 = new QLabel(QStringLiteral("Output:"), client);
+  auto* label3 = new QLabel(QStringLiteral("Response:"), client);
+  txtTextOut_ = new OutputLine(client);
+  txtTextOut_->setText(U"Text1");  // the design text, until startup clears the line
+  txtTextOut_->setFont(LineFont());
+  btnSend_ = new QPushButton(QStringLiteral("Send"), client);
+  btnClearOut_ = new QPushButton(QStringLiteral("Clear"), client);
+  txtResponse_ = new ResponseLine(client);
+  txtResponse_->setFont(LineFont());
+  btnClearResp_ = new QPushButton(QStringLiteral("Clear"), client);
+  // The labels name the lines for screen readers.
+  label2->setBuddy(txtTextOut_);
+  label3->setBuddy(txtResponse_);
+
+  // The twips are the least each control gets; a control whose text needs
+  // more (a larger font, another style) grows, and what stands right of it
+  // or below it moves along, keeping the twips' gaps.
+  const auto atLeast = [&](int twips, std::initializer_list<int> needed) {
+    return std::max(px(twips), std::max(needed));
+  };
+  const int labelWidth = atLeast(855, {label2->sizeHint().width(), label3->sizeHint().width()});
+  const int lineLeft = std::max(px(960), px(120) + labelWidth + px(105));
+  const int lineWidth = px(5655);
+  const int sendLeft = lineLeft + lineWidth + px(105);
+  const int buttonWidth = atLeast(615, {btnSend_->sizeHint().width(), btnClearOut_->sizeHint().width()});
+  const int clearLeft = sendLeft + buttonWidth + px(105);
+  const int rowHeight = atLeast(
+      285, {txtTextOut_->sizeHint().height(), txtResponse_->sizeHint().height(), btnSend_->sizeHint().height()});
+  const int labelHeight = atLeast(255, {label2->sizeHint().height()});
+  const int top2 = std::max(px(480), px(120) + rowHeight + px(75));
+  const auto row = [&](int top, QLabel* label, QWidget* line, QPushButton* send, QPushButton* clear) {
+    label->setGeometry(px(120), top + (rowHeight - labelHeight) / 2, labelWidth, labelHeight);
+    line->setGeometry(lineLeft, top, lineWidth, rowHeight);
+    if (send != nullptr) send->setGeometry(sendLeft, top, buttonWidth, rowHeight);
+    clear->setGeometry(clearLeft, top, buttonWidth, rowHeight);
+  };
+  row(px(120), label2, txtTextOut_, btnSend_, btnClearOut_);
+  row(top2, label3, txtResponse_, nullptr, btnClearResp_);
+  client->setFixedSize(std::max(px(kClientWidth), clearLeft + buttonWidth + px(150)),
+                       std::max(px(kControlsHeight), top2 + rowHeight + px(135)));
+
+  // The output line comes first, so it has the focus when the window shows.
+  setTabOrder(txtTextOut_, btnSend_);
+  setTabOrder(btnSend_, txtResponse_);
+  setTabOrder(txtResponse_, btnClearOut_);
+  setTabOrder(btnClearOut_, btnClearResp_);
+  txtTextOut_->setFocus();
+
+  using Kind = WindowEvent::Kind;
+  connect(txtTextOut_, &OutputLine::gotFocus, this, [this] { deliver({Kind::OutputGotFocus}); });
+  connect(txtTextOut_, &OutputLine::lostFocus, this, [this] { deliver({Kind::OutputLostFocus}); });
+  connect(btnSend_, &QPushButton::clicked, this, [this] { deliver({Kind::SendClick, 1}); });
+  connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 1}); });
+  connect(btnClearResp_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 2}); });
+  connect(txtResponse_, &ResponseLine::saveRequested, this, &QtMainWindow::saveReceived);
+  setCentralWidget(client);
+}
+
+void QtMainWindow::buildMenus() {
+  QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
+  for (const MenuGroup group :
+       {MenuGroup::Com, MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity, MenuGroup::Stop}) {
+    addGroup(settings->addMenu(ToQString(MenuCaption(group))), group);
+  }
+  addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::View))), MenuGroup::View);
+  mnuConnect_ = menuBar()->addAction(QStringLiteral("&Connect"));
+  connect(mnuConnect_, &QAction::triggered, this, [this] { deliver({WindowEvent::Kind::ConnectClick}); });
+  addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::Help))), MenuGroup::Help);
+}
+
+void QtMainWindow::addGroup(QMenu* menu, MenuGroup group) {
+  menu->setToolTipsVisible(true);
+  const bool checkable = group != MenuGroup::Help;
+  for (const MenuItem& item : MenuItems(group)) {
+    QAction* action = menu->addAction(ToQString(item.caption));
+    action->setCheckable(checkable);
+    action->setChecked(item.initiallyChecked);
+    menuItems_[{group, item.index}] = action;
+    connect(action, &QAction::triggered, this, [this, action, group, index = item.index] {
+      // The controller owns the check marks: undo Qt's own toggle first.
+      if (action->isCheckable()) action->setChecked(!action->isChecked());
+      deliver({WindowEvent::Kind::MenuClick, index, group});
+    });
+  }
+}
+
+void QtMainWindow::buildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(false);
+  const char* designTexts[4] = {"Connected", "com1", "9600 8N1", "ASCII"};
+  // The widest text each panel shows, so that none is ever cut off.
+  const std::vector<const char*> widest[4] = {
+      {"Connected", "Disconnected"},
+      {"COM1", "COM2", "COM3", "COM4"},
+      {"256000,E,8,1.5", "256000,M,8,1.5", "256000,N,8,1.5", "256000,O,8,1.5", "256000,S,8,1.5"},
+      {"ASCII", "HEX"}};
+  for (int i = 0; i < 4; ++i) {
+    QLabel* panel = panels_[i] = new QLabel(QString::fromLatin1(designTexts[i]));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    int width = px(kPanelWidths[i]);
+    for (const char* text : widest[i]) {
+      panel->setText(QString::fromLatin1(text));
+      width = std::max(width, panel->sizeHint().width());
+    }
+    panel->setText(QString::fromLatin1(designTexts[i]));
+    panel->setFixedWidth(width);
+    bar->addWidget(panel);
+  }
+  bar->setFixedHeight(std::max(px(kStatusHeight), bar->sizeHint().height()));
+}
+
+void QtMainWindow::setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
+
+void QtMainWindow::setPortDevice(int n, const QString& device) {
+  if (QAction* action = menuAction(MenuGroup::Com, n)) {
+    action->setToolTip(device.isEmpty() ? QStringLiteral("COM%1: no device").arg(n)
+                                        : QStringLiteral("COM%1: %2").arg(n).arg(device));
+  }
+}
+
+void QtMainWindow::load() { deliver({WindowEvent::Kind::Load}); }
+
+// The handler shows its own failures; this is the last stop before Qt's
+// event loop, which must never see an exception.
+void QtMainWindow::deliver(const WindowEvent& event) {
+  if (!handler_ || ended_) return;
+  try {
+    handler_(event);
+  } catch (const std::exception& error) {
+    qCritical("Corvane: an event was not handled: %s", error.what());
+  } catch (...) {
+    qCritical("Corvane: an event was not handled");
+  }
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  deliver({WindowEvent::Kind::Unload});
+  event->accept();
+}
+
+QAction* QtMainWindow::menuAction(MenuGroup group, int index) const {
+  const auto found = menuItems_.find({group, index});
+  return found == menuItems_.end() ? nullptr : found->second;
+}
+
+QString QtMainWindow::statusPanel(int panel) const {
+  return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+}
+
+std::u32string QtMainWindow::OutputText() const { return txtTextOut_->text(); }
+
+void QtMainWindow::SetOutputText(std::string_view text) { txtTextOut_->setLatin1Text(text); }
+
+void QtMainWindow::ShowReceived(const bytes::ByteLog& bytes, bool ascii) {
+  received_ = &bytes;
+  txtResponse_->showBytes(bytes, ascii);
+}
+
+void QtMainWindow::ReceivedChanged() { txtResponse_->bytesChanged(); }
+
+// The window's own command: the controller is not involved, as nothing of the
+// terminal's state changes. Bytes keep arriving while the dialog is open; what
+// is saved is the log as of the moment the user confirms.
+void QtMainWindow::saveReceived() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Received Bytes"));
+  if (path.isEmpty()) return;
+  const std::string_view bytes = received_ != nullptr ? received_->view() : std::string_view();
+  const QString reason = SaveBytes(path, bytes);
+  if (reason.isEmpty()) return;
+  const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(path, reason);
+  ShowMessage(text.toStdString(), MessageIcon::None, kAppTitle);
+}
+
+std::size_t QtMainWindow::TextLength(TextLine line) const {
+  return line == TextLine::Output ? txtTextOut_->length() : txtResponse_->length();
+}
+
+void QtMainWindow::SetSelStart(TextLine line, std::size_t start) {
+  if (line == TextLine::Output) {
+    txtTextOut_->setCursorPosition(start);
+  } else {
+    txtResponse_->setCursorPosition(start);
+  }
+}
+
+void QtMainWindow::SetSelLength(TextLine line, std::size_t length) {
+  if (line == TextLine::Output) {
+    txtTextOut_->setSelection(txtTextOut_->cursorPosition(), length);
+  } else {
+    txtResponse_->setSelection(txtResponse_->cursorPosition(), length);
+  }
+}
+
+void QtMainWindow::SetStatusPanel(int panel, std::string_view text) {
+  if (panel >= 1 && panel <= 4) panels_[panel - 1]->setText(ToQString(text));
+}
+
+void QtMainWindow::SetConnectCaption(std::string_view caption) { mnuConnect_->setText(ToQString(caption)); }
+
+void QtMainWindow::SetMenuChecked(MenuGroup group, int index, bool checked) {
+  if (QAction* action = menuAction(group, index)) action->setChecked(checked);
+}
+
+void QtMainWindow::SetMenuEnabled(MenuGroup group, int index, bool enabled) {
+  if (QAction* action = menuAction(group, index)) action->setEnabled(enabled);
+}
+
+void QtMainWindow::SetSendEnabled(bool enabled) { btnSend_->setEnabled(enabled); }
+
+void QtMainWindow::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
+  QMessageBox box(this);
+  box.setWindowTitle(ToQString(title));
+  box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  box.setIcon(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
+void QtMainWindow::EndProgram() {
+  ended_ = true;
+  hide();
+  // Before the event loop runs (startup) the caller of load() sees ended();
+  // exit() then would only make every later event loop, a message box's
+  // included, return at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+}  // namespace window
