@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CloseAtExit.h"
 #include "app/Corvane.h"
+#include "app/EndOnWindowDestroyed.h"
 #include "app/StopSignals.h"
 #include "serial/PortMap.h"
 
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
   const serial::PortMap ports = serial::PortMap::FromEnvironment();
   app::Corvane corvane(ports);
   const app::StopSignals stop(corvane.frmMain());
+  const app::CloseAtExit closeAtExit(corvane.MSComm1());
+  const app::EndOnWindowDestroyed endOnWindowDestroyed(corvane.frmMain());
   WarnAboutIgnoredDevices(ports);
   if (!corvane.start()) return 0;
   return QApplication::exec();
