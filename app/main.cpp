@@ -26,6 +26,8 @@ void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
+  // Task bars and docks match the window to corvane.desktop by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
 
   const serial::PortMap ports = serial::PortMap::FromEnvironment();
   app::Corvane corvane(ports);

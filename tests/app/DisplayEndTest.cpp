@@ -4,44 +4,20 @@
 // server dies, the program's connection is killed (xkill), or another client
 // destroys its window. Each case runs on an X server of its own.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "tests/app/LockFile.h"
 #include "tests/app/RunningProgram.h"
+#include "tests/app/ScopedVariable.h"
 #include "tests/app/XServer.h"
 #include "tools/pty/Pty.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets an environment variable for the programs the test starts, and puts
-// the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 struct Ending {
   const char* name;

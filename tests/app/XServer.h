@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/app/RunningProgram.h"
 
@@ -30,6 +31,10 @@ class XServer {
   // that made it, as xkill does.
   enum class Act { DestroyWindow, KillClient };
   void ToTheWindow(Act act, std::chrono::milliseconds limit) const;
+
+  // The sizes of the icons the mapped top-level window offers (_NET_WM_ICON),
+  // as "16x16" and so on, once it is mapped (within `limit`).
+  std::vector<std::string> IconSizesOfTheWindow(std::chrono::milliseconds limit) const;
 
  private:
   RunningProgram xvfb_;
