@@ -8,7 +8,7 @@ export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 # The builds below are make processes of their own; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build help deps configure demo run test test-asan bench fuzz install uninstall package clean
+.PHONY: build help deps demo run test test-asan bench fuzz install uninstall package clean
 
 # The first target, so that plain `make` builds.
 build: deps
@@ -24,21 +24,19 @@ help:
 	@echo 'make fuzz       runs the decoder fuzzer for FUZZ_SECONDS (default 60)'
 	@echo 'make install    installs into PREFIX (default /usr/local)'
 	@echo 'make uninstall  removes what make install put there'
-	@echo 'make package    builds the Debian package, build/corvane_<version>_<arch>.deb'
+	@echo 'make package    builds the hardened Debian package in build-package/package/'
 	@echo 'make deps       installs the Debian packages the build needs (every target does)'
 	@echo 'make clean      removes the build folders'
 
 deps:
 	@scripts/install-deps
 
-configure: deps
-	@[ -f build/CMakeCache.txt ] || cmake --preset default
-
 # Only what the demo runs: the program and the virtual device.
 demo: deps
 	scripts/demo
 
-run: configure
+run: deps
+	@[ -f build/CMakeCache.txt ] || cmake --preset default
 	cmake --build build --target corvane
 	build/corvane
 
@@ -65,8 +63,8 @@ uninstall:
 	@sed -n 's|^\(.*/corvane\)/[^/]*$$|\1|p' build/install_manifest.txt | sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 	@rm build/install_manifest.txt
 
-package: build
-	cd build && cpack -G DEB
+package: deps
+	scripts/build-package
 
 clean:
 	rm -rf build build-*
