@@ -17,11 +17,12 @@ EndOnWindowDestroyed::~EndOnWindowDestroyed() { QCoreApplication::instance()->re
 bool EndOnWindowDestroyed::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  // A DestroyNotify that a client made up and sent (SendEvent sets the high
-  // bit of its type) destroyed nothing.
-  if (event->response_type != XCB_DESTROY_NOTIFY) return false;
+  // The high bit of the type marks an event another client sent.
+  if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+  // winId() would create a native window if there were none; handle() does not.
   const QWindow* handle = window_.windowHandle();
-  if (handle == nullptr || static_cast<const xcb_destroy_notify_event_t*>(message)->window != handle->winId()) {
+  if (handle == nullptr || handle->handle() == nullptr ||
+      static_cast<const xcb_destroy_notify_event_t*>(message)->window != handle->winId()) {
     return false;
   }
   // Closed from the event loop rather than from inside Qt's event handling.
