@@ -1,6 +1,6 @@
-# The everyday commands. Each runs a CMake workflow preset (CMakePresets.json),
+# The everyday commands. Most run a CMake workflow preset (CMakePresets.json),
 # the same ones .ci/run uses; builds go to build/ (build-asan/, build-fuzz/, ...
-# for the others).
+# for the others). `make help` lists them.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
@@ -8,20 +8,36 @@ export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 # The builds below are make processes of their own; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build demo run test test-asan bench fuzz install package clean
+.PHONY: build help deps demo run test test-asan bench fuzz install uninstall package clean
+
+# The first target, so that plain `make` builds.
+build: deps
+	cmake --workflow --preset build
+
+help:
+	@echo 'make            builds everything in build/ (the program, tests, benchmarks)'
+	@echo 'make demo       builds the program and opens it on a virtual device'
+	@echo 'make run        builds and opens Corvane on the machine'"'"'s serial ports'
+	@echo 'make test       builds and runs every test'
+	@echo 'make test-asan  runs the tests under AddressSanitizer and UBSan (build-asan/)'
+	@echo 'make bench      runs the benchmarks'
+	@echo 'make fuzz       runs the decoder fuzzer for FUZZ_SECONDS (default 60)'
+	@echo 'make install    installs into PREFIX (default /usr/local)'
+	@echo 'make uninstall  removes what make install put there'
+	@echo 'make package    builds the hardened Debian package in build-package/package/'
+	@echo 'make deps       installs the Debian packages the build needs (every target does)'
+	@echo 'make clean      removes the build folders'
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	cmake --workflow --preset build
-
-# Opens Corvane on a virtual device (a pseudo-terminal that echoes and sends a line every second).
-demo: build
+# Only what the demo runs: the program and the virtual device.
+demo: deps
 	scripts/demo
 
-# Opens Corvane on the machine's own serial ports.
-run: build
+run: deps
+	@[ -f build/CMakeCache.txt ] || cmake --preset default
+	cmake --build build --target corvane
 	build/corvane
 
 test: deps
@@ -39,8 +55,16 @@ fuzz: deps
 install: build
 	cmake --install build --prefix $(PREFIX)
 
-package: build
-	cd build && cpack -G DEB
+# Removes the files build/install_manifest.txt lists (what the last install put in place),
+# then our own folders (.../corvane) once empty.
+uninstall:
+	@[ -f build/install_manifest.txt ] || { echo "make uninstall: nothing to remove: build/install_manifest.txt is missing (make install writes it)" >&2; exit 1; }
+	xargs -d '\n' rm -f -- < build/install_manifest.txt
+	@sed -n 's|^\(.*/corvane\)/[^/]*$$|\1|p' build/install_manifest.txt | sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	@rm build/install_manifest.txt
+
+package: deps
+	scripts/build-package
 
 clean:
 	rm -rf build build-*

@@ -4,9 +4,12 @@
 #include <QString>
 #include <utility>
 
+#include "ProgramIcon.h"
+
 namespace app {
 
 Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_) {
+  frmMain_.setWindowIcon(ProgramIcon());
   for (int n = 1; n <= serial::kPortCount; ++n) frmMain_.setPortDevice(n, QString::fromStdString(ports.Device(n)));
   frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });
   MSComm1_.SetOnComm([this] { onComm(); });

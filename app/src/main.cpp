@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CloseAtExit.h"
 #include "app/Corvane.h"
+#include "app/EndOnWindowDestroyed.h"
 #include "app/StopSignals.h"
 #include "serial/PortMap.h"
 
@@ -24,10 +26,14 @@ void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
+  // Task bars and docks match the window to corvane.desktop by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
 
   const serial::PortMap ports = serial::PortMap::FromEnvironment();
   app::Corvane corvane(ports);
   const app::StopSignals stop(corvane.frmMain());
+  const app::CloseAtExit closeAtExit(corvane.MSComm1());
+  const app::EndOnWindowDestroyed endOnWindowDestroyed(corvane.frmMain());
   WarnAboutIgnoredDevices(ports);
   if (!corvane.start()) return 0;
   return QApplication::exec();

@@ -7,19 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "LockFile.h"
 #include "RunningProgram.h"
 #include "pty/Pty.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Where QSerialPort locks a device: "/dev/pts/3" is "LCK..pts_3".
-std::filesystem::path LockFileOf(const std::string& device) {
-  std::string name = device.substr(std::string("/dev/").size());
-  for (char& c : name) c = c == '/' ? '_' : c;
-  return std::filesystem::path("/run/lock") / ("LCK.." + name);
-}
 
 class StopSignal : public testing::TestWithParam<int> {};
 

@@ -6,8 +6,9 @@
 // standard output once COM1 is open, writes each message box as
 // "message TITLE: TEXT" (line breaks as "|") and dismisses it, answers
 // "status" on standard input with "status PANEL1|BYTES RECEIVED", and closes
-// the window, as a user would, when standard input ends. Stop signals end it
-// as they end the program.
+// the window, as a user would, when standard input ends. Stop signals, a
+// broken display connection and its window destroyed from outside end it as
+// they end the program.
 //
 // --headroom-mb N limits the process's address space, once connected, to what
 // it uses then plus N megabytes.
@@ -22,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CloseAtExit.h"
 #include "app/Corvane.h"
+#include "app/EndOnWindowDestroyed.h"
 #include "app/StopSignals.h"
 #include "testkit/ModalWatcher.h"
 
@@ -69,6 +72,8 @@ int main(int argc, char** argv) {
 
   app::Corvane corvane{serial::PortMap(devices)};
   const app::StopSignals stop(corvane.frmMain());
+  const app::CloseAtExit closeAtExit(corvane.MSComm1());
+  const app::EndOnWindowDestroyed endOnWindowDestroyed(corvane.frmMain());
   if (!corvane.start()) return 3;
   corvane.frmMain().connectAction()->trigger();
   if (!corvane.MSComm1().PortOpen()) return 4;

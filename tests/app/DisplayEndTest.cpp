@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The display taking the window away while connected ends the program
+// through its shutdown, so the device is free for the next start: the X
+// server dies, the program's connection is killed (xkill), or another client
+// destroys its window. Each case runs on an X server of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "LockFile.h"
+#include "RunningProgram.h"
+#include "ScopedVariable.h"
+#include "XServer.h"
+#include "pty/Pty.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Ending {
+  const char* name;
+  void (*act)(XServer& server);
+  int exitCode;  // the display plugin's exit(1) when the connection breaks
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class DisplayEnd : public testing::TestWithParam<Ending> {};
+
+TEST_P(DisplayEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
+  if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
+  XServer server;
+  test_support::Pty device;
+  const auto lockFile = LockFileOf(device.SlavePath());
+  {
+    const ScopedVariable display("DISPLAY", server.Display());
+    const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
+    RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
+    ASSERT_EQ(corvane.readLine(10s), "connected");
+    ASSERT_TRUE(std::filesystem::exists(lockFile)) << lockFile;
+    ASSERT_TRUE(device.Exclusive());
+
+    GetParam().act(server);
+    EXPECT_EQ(corvane.waitForExit(10s), GetParam().exitCode);
+  }
+  EXPECT_FALSE(std::filesystem::exists(lockFile)) << lockFile;
+  EXPECT_FALSE(device.Exclusive());
+
+  const ScopedVariable platform("QT_QPA_PLATFORM", "offscreen");
+  RunningProgram next(CORVANE_UNDER_TEST, {device.SlavePath()});
+  EXPECT_EQ(next.readLine(10s), "connected");
+  next.closeInput();
+  EXPECT_EQ(next.waitForExit(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, DisplayEnd,
+    testing::Values(
+        Ending{"XServerDies", [](XServer& server) { server.Stop(); }, 1},
+        Ending{"ConnectionKilled", [](XServer& server) { server.ToTheWindow(XServer::Act::KillClient, 10s); }, 1},
+        Ending{"WindowDestroyed", [](XServer& server) { server.ToTheWindow(XServer::Act::DestroyWindow, 10s); }, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
