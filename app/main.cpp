@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 
+#include "app/Application.h"
 #include "app/Corvane.h"
 #include "app/StopSignals.h"
 #include "serial/PortMap.h"
@@ -22,13 +24,19 @@ void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  const auto application = app::Application::Start(argc, argv);
+  if (!application) return EXIT_FAILURE;
   QApplication::setApplicationName(QStringLiteral("Corvane"));
 
-  const serial::PortMap ports = serial::PortMap::FromEnvironment();
-  app::Corvane corvane(ports);
-  const app::StopSignals stop(corvane.frmMain());
-  WarnAboutIgnoredDevices(ports);
-  if (!corvane.start()) return 0;
-  return QApplication::exec();
+  try {
+    const serial::PortMap ports = serial::PortMap::FromEnvironment();
+    app::Corvane corvane(ports);
+    const app::StopSignals stop(corvane.frmMain());
+    WarnAboutIgnoredDevices(ports);
+    if (!corvane.start()) return 0;
+    return QApplication::exec();
+  } catch (const std::exception& error) {  // nothing the event loop ran: it catches its own
+    std::fprintf(stderr, "corvane: cannot start: %s\n", error.what());
+    return EXIT_FAILURE;
+  }
 }

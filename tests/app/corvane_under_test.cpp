@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/Corvane.h"
 #include "app/StopSignals.h"
 #include "tests/support/ModalWatcher.h"
@@ -50,7 +51,8 @@ void Say(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  const auto application = app::Application::Start(argc, argv);
+  if (!application) return 2;
   std::vector<std::string> devices;
   std::size_t headroomMb = 0;
   for (int i = 1; i < argc; ++i) {
