@@ -17,7 +17,7 @@ TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
   test_support::Pty device;
   const std::string ports = device.SlavePath() + ",,,,/dev/five,/dev/six";
   setenv("CORVANE_PORTS", ports.c_str(), 1);
-  RunningProgram corvane(CORVANE_EXECUTABLE, {}, true);
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   unsetenv("CORVANE_PORTS");
 
   EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
@@ -30,7 +30,7 @@ TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
 // end the program all the same.
 TEST(Main, EndsOnAStopSignalWhileTheNoPortMessageWaits) {
   setenv("CORVANE_PORTS", "/nonexistent/corvane-port,,,,/dev/five", 1);
-  RunningProgram corvane(CORVANE_EXECUTABLE, {}, true);
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   unsetenv("CORVANE_PORTS");
 
   // The line about the fifth entry comes once the signals are caught.

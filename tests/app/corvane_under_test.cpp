@@ -11,14 +11,29 @@
 //
 // --headroom-mb N limits the process's address space, once connected, to what
 // it uses then plus N megabytes.
+//
+// More commands on standard input, each what a user or the system would do:
+//   headroom N       limits the address space as --headroom-mb does, now
+//   copy-all         Copy All Received
+//   select-copy      Ctrl+A, then Ctrl+C on the response line
+//   output N         puts N letters in the output line
+//   copy-output      selects the output line and copies
+//   clipboard        answers "clipboard TEXT", the clipboard's text
+//   save PATH        Save Received Bytes, answering the dialog with PATH
+//   throw KIND       an event handler throws std::bad_alloc (KIND "bad_alloc")
+//                    or a std::runtime_error saying KIND
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QSocketNotifier>
 
 #include <cstdio>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +41,9 @@
 #include "app/Corvane.h"
 #include "app/StopSignals.h"
 #include "tests/support/ModalWatcher.h"
+#include "tests/support/SaveDialogAnswer.h"
+#include "window/OutputLine.h"
+#include "window/ResponseLine.h"
 
 namespace {
 
@@ -46,6 +64,41 @@ bool LimitAddressSpace(std::size_t headroomMb) {
 void Say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
+}
+
+void PressKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(&widget, &press);
+}
+
+// Carries out one command line other than "status".
+void Run(app::Corvane& corvane, const std::string& line) {
+  const std::size_t space = line.find(' ');
+  const std::string command = line.substr(0, space);
+  const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
+  window::ResponseLine& response = *corvane.frmMain().responseLine();
+  window::OutputLine& output = *corvane.frmMain().outputLine();
+  if (command == "headroom") {
+    if (!LimitAddressSpace(std::stoul(argument))) Say("headroom failed");
+  } else if (command == "copy-all") {
+    response.copyAll();
+  } else if (command == "select-copy") {
+    PressKey(response, Qt::Key_A, Qt::ControlModifier);
+    PressKey(response, Qt::Key_C, Qt::ControlModifier);
+  } else if (command == "output") {
+    corvane.frmMain().SetOutputText(std::string(std::stoul(argument), 'A'));
+  } else if (command == "copy-output") {
+    output.selectAll();
+    output.copy();
+  } else if (command == "clipboard") {
+    Say("clipboard " + QGuiApplication::clipboard()->text().toStdString());
+  } else if (command == "save") {
+    const test_support::SaveDialogAnswer answer(QString::fromStdString(argument));
+    emit response.saveRequested();
+  } else if (command == "throw") {
+    if (argument == "bad_alloc") throw std::bad_alloc();
+    throw std::runtime_error(argument);
+  }
 }
 
 }  // namespace
@@ -87,10 +140,14 @@ int main(int argc, char** argv) {
       return;
     }
     pending.append(buffer, static_cast<std::size_t>(got));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-      if (pending.compare(0, end, "status") == 0) {
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);  // first: a command may throw
+      if (line == "status") {
         Say("status " + corvane.frmMain().statusPanel(1).toStdString() + "|" +
             std::to_string(corvane.state().strReceived.size()));
+      } else {
+        Run(corvane, line);
       }
     }
   });
