@@ -13,16 +13,16 @@
 
 namespace app {
 
+// The signals first: Qt writes to stderr while it starts, and so may this.
 std::unique_ptr<Application> Application::Start(int& argc, char** argv) {
-  if (!EnoughDescriptors()) return nullptr;
-  const FatalQtErrorsExit whileConnecting;
-  return std::make_unique<Application>(argc, argv);
-}
-
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  if (!EnoughDescriptors()) return nullptr;
+  const FatalQtErrorsExit whileConnecting;
+  return std::unique_ptr<Application>(new Application(argc, argv));
 }
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

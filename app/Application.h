@@ -23,11 +23,11 @@ class Application : public QApplication {
   // why. The process should then end with a non-zero status.
   static std::unique_ptr<Application> Start(int& argc, char** argv);
 
-  Application(int& argc, char** argv);
-
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
+  Application(int& argc, char** argv);
+
   void failed(const char* description) noexcept;
   void showFailure();
 
