@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Running out of memory while receiving, in a real process whose address
 // space is limited: it must close the line, keep what came, say so, and live on.
+// Without the headroom the bytes leave free, the log took the last of the
+// memory and Qt then had to build the message without any: in 2 of 25 runs
+// the program crashed in the box (losing every byte), once the box never
+// showed.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
 #include "tests/app/RunningProgram.h"
+#include "tests/app/UnderTest.h"
 #include "tests/support/Background.h"
 #include "tools/pty/Pty.h"
 
@@ -14,16 +19,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+// The megabytes of address space left above the program's size when the
+// flood starts: spread from a few doublings of the log to past the 298 MB
+// where the crashes were seen, with odd sizes between, so that the last
+// growth of the log falls at a different distance from the limit each time.
+class OutOfMemory : public testing::TestWithParam<int> {};
 
-TEST(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves terabytes of address space";
+TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
+  if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
   test_support::Pty device;
-  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", "200"});
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", std::to_string(GetParam())});
   ASSERT_EQ(corvane.readLine(10s), "connected");
 
   test_support::Background flood([&](std::stop_token stop) {
@@ -47,5 +52,10 @@ TEST(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers)
   corvane.closeInput();
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(App, OutOfMemory,
+                         testing::Values(21, 34, 47, 63, 66, 97, 130, 151, 183, 200, 222, 255, 259, 271, 289, 297,
+                                         298, 299, 311, 333, 367, 401),
+                         [](const auto& param) { return "Headroom" + std::to_string(param.param) + "MB"; });
 
 }  // namespace
