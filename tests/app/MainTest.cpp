@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/app/RunningProgram.h"
+#include "tests/app/UnderTest.h"
 #include "tools/pty/Pty.h"
 
 namespace {
@@ -91,11 +92,8 @@ TEST(Main, StartingWithTooFewFileDescriptorsEndsWithAMessage) {
 
 // Without a display Qt aborted (exit 134, a core dump) after its message.
 TEST(Main, StartingWithoutADisplayEndsWithAMessage) {
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("DISPLAY", ":32767", 1);
+  const under_test::Environment noDisplay({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":32767"}});
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
-  unsetenv("DISPLAY");
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
             "corvane: cannot start: the window system could not be reached (see above)");
   EXPECT_EQ(corvane.waitForExit(10s), 1);

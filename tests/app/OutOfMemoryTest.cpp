@@ -7,11 +7,15 @@
 // showed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "tests/app/RunningProgram.h"
 #include "tests/app/UnderTest.h"
+#include "tests/app/XServer.h"
 #include "tests/support/Background.h"
 #include "tools/pty/Pty.h"
 
@@ -19,16 +23,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
+
 // The megabytes of address space left above the program's size when the
 // flood starts: spread from a few doublings of the log to past the 298 MB
 // where the crashes were seen, with odd sizes between, so that the last
 // growth of the log falls at a different distance from the limit each time.
-class OutOfMemory : public testing::TestWithParam<int> {};
+// On the offscreen platform the box fits in memory malloc already holds; the
+// crashes came under X11, which the test runs on a server of its own.
+class OutOfMemory : public testing::TestWithParam<std::tuple<const char*, int>> {};
 
 TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
   if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
+  const auto [platform, headroomMb] = GetParam();
+  std::optional<XServer> x;
+  if (std::string_view(platform) == "xcb") {
+    x.emplace();
+    if (x->display().empty()) GTEST_SKIP() << "no X server for the xcb platform: " << x->reason();
+  }
   test_support::Pty device;
-  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", std::to_string(GetParam())});
+  const under_test::Environment environment({{"QT_QPA_PLATFORM", platform}, {"DISPLAY", x ? x->display() : ""}});
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", std::to_string(headroomMb)});
   ASSERT_EQ(corvane.readLine(10s), "connected");
 
   test_support::Background flood([&](std::stop_token stop) {
@@ -54,8 +68,12 @@ TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswer
 }
 
 INSTANTIATE_TEST_SUITE_P(App, OutOfMemory,
-                         testing::Values(21, 34, 47, 63, 66, 97, 130, 151, 183, 200, 222, 255, 259, 271, 289, 297,
-                                         298, 299, 311, 333, 367, 401),
-                         [](const auto& param) { return "Headroom" + std::to_string(param.param) + "MB"; });
+                         testing::Combine(testing::Values("offscreen", "xcb"),
+                                          testing::Values(21, 34, 47, 63, 66, 97, 130, 151, 183, 200, 222, 255, 259,
+                                                          271, 289, 297, 298, 299, 311, 333, 367, 401)),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param)) + "Headroom" +
+                                  std::to_string(std::get<1>(param.param)) + "MB";
+                         });
 
 }  // namespace
