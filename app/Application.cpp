@@ -47,7 +47,8 @@ void Application::failed(const char* description) noexcept {
     failureShown_ = true;
     // Queued, so the box opens once the failed event has unwound, not in
     // the middle of whatever that event left half done.
-    QMetaObject::invokeMethod(this, [this] { showFailure(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showFailure(); }, Qt::QueuedConnection);
   } catch (...) {
     failureShown_ = false;
   }

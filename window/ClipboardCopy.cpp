@@ -10,8 +10,9 @@ QString CopyToClipboard(std::size_t characters, const std::function<void()>& put
     put();
     return {};
   } catch (const std::bad_alloc&) {
-    return QStringLiteral("There is not enough memory to copy these %1 characters, so nothing was copied. "
-                          "The clipboard holds what it held before.")
+    return QStringLiteral(
+               "There is not enough memory to copy these %1 characters, so nothing was copied. "
+               "The clipboard holds what it held before.")
         .arg(characters);
   }
 }

@@ -5,12 +5,15 @@
 // received was lost, those the out-of-memory message had said were kept too.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "tests/app/RunningProgram.h"
 #include "tests/app/UnderTest.h"
+#include "tests/app/XServer.h"
 #include "tools/pty/Pty.h"
 
 namespace {
@@ -25,16 +28,39 @@ std::string RandomBytes(std::size_t count) {
   return bytes;
 }
 
-TEST(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
+// What the clipboard and, where there is one, the primary selection hold.
+std::string Held(RunningProgram& corvane, bool selection) {
+  std::string held;
+  for (const std::string kind : {"clipboard", "selection"}) {
+    if (kind == "selection" && !selection) continue;
+    corvane.writeLine(kind);
+    held += corvane.readLineStartingWith(kind + " ", 10s).value_or(kind + " (no answer)") + ";";
+  }
+  return held;
+}
+
+// Offscreen, and under X11, which has the primary selection (a selection
+// made with the mouse is copied there when the button is released).
+class CopyOutOfMemory : public testing::TestWithParam<const char*> {};
+
+TEST_P(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
   if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
+  const bool x11 = std::string_view(GetParam()) == "xcb";
+  std::optional<XServer> x;
+  if (x11) {
+    x.emplace();
+    if (x->display().empty()) GTEST_SKIP() << "no X server for the xcb platform: " << x->reason();
+  }
   test_support::Pty device;
+  const under_test::Environment environment({{"QT_QPA_PLATFORM", GetParam()}, {"DISPLAY", x ? x->display() : ""}});
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
   device.WriteAll("before");
   ASSERT_TRUE(under_test::WaitUntilReceived(corvane, 6));
   corvane.writeLine("copy-all");
-  corvane.writeLine("clipboard");
-  ASSERT_EQ(corvane.readLineStartingWith("clipboard ", 10s), "clipboard before");
+  if (x11) corvane.writeLine("copy-selection");
+  const std::string before = Held(corvane, x11);
+  ASSERT_EQ(before, x11 ? "clipboard before;selection before;" : "clipboard before;");
 
   // 40 MB of random bytes render as about 116 MB in the ASCII view; the
   // output line's 30 million letters take 120 MB to copy.
@@ -44,7 +70,8 @@ TEST(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
   corvane.writeLine("output 30000000");
   corvane.writeLine("headroom 60");
 
-  for (const char* copy : {"copy-all", "select-copy", "copy-output"}) {
+  for (const char* copy : {"copy-all", "select-copy", "copy-output", "copy-selection"}) {
+    if (std::string_view(copy) == "copy-selection" && !x11) continue;
     corvane.writeLine(copy);
     const auto message = corvane.readLineStartingWith("message ", 30s);
     ASSERT_TRUE(message) << copy << ": no message; the program died";
@@ -55,14 +82,16 @@ TEST(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
                                             "held before\\.")))
         << copy << ": " << *message;
     EXPECT_GE(std::stoul(count[1]), 30'000'000u) << copy;
-    corvane.writeLine("clipboard");
-    EXPECT_EQ(corvane.readLineStartingWith("clipboard ", 10s), "clipboard before") << copy;
+    EXPECT_EQ(Held(corvane, x11), before) << copy;
   }
   EXPECT_EQ(Status(corvane), "status Connected|" + std::to_string(received));
 
   corvane.closeInput();
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(App, CopyOutOfMemory, testing::Values("offscreen", "xcb"),
+                         [](const auto& param) { return std::string(param.param); });
 
 // An exception out of an event handler, whatever threw it, is shown and the
 // event is dropped; the program and what it received live on.

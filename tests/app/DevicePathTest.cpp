@@ -2,8 +2,8 @@
 // A device whose name is not valid UTF-8, in a real process. Such names are
 // bytes the system keeps as they are; through UTF-8 each bad byte became
 // U+FFFD and the user was told the device did not exist.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>

@@ -23,7 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
 // The megabytes of address space left above the program's size when the
 // flood starts: spread from a few doublings of the log to past the 298 MB
 // where the crashes were seen, with odd sizes between, so that the last

@@ -57,6 +57,10 @@ class SaveFailure : public testing::Test {
   }
 
   bool folderEmpty() const { return fs::is_empty(folder_); }
+  std::string failedSave(const std::string& reason) const {
+    return "message Quillan: The received bytes could not be saved to " + (folder_ / "received.bin").string() + ".|" +
+           reason;
+  }
 
   test_support::Pty device_;
   fs::path folder_;
@@ -68,8 +72,7 @@ TEST_F(SaveFailure, PastTheFileSizeLimitSaysFileTooLargeAndLeavesNoFile) {
     const rlimit limit{64 * 1024, 64 * 1024};
     ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
   });
-  EXPECT_EQ(message, "message Quillan: The received bytes could not be saved to " + (folder_ / "received.bin").string() +
-                         ".|File too large");
+  EXPECT_EQ(message, failedSave("File too large"));
   EXPECT_TRUE(folderEmpty());
 }
 
@@ -77,8 +80,7 @@ TEST_F(SaveFailure, OnADiskThatFillsUpHalfwaySaysNoSpaceAndLeavesNoFile) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   if (!mountSmallDisk("256k")) GTEST_SKIP() << "mounting a small tmpfs failed: " << std::strerror(errno);
   const std::string message = receiveAndSave(1024 * 1024);
-  EXPECT_EQ(message, "message Quillan: The received bytes could not be saved to " + (folder_ / "received.bin").string() +
-                         ".|No space left on device");
+  EXPECT_EQ(message, failedSave("No space left on device"));
   EXPECT_TRUE(folderEmpty());
 }
 

@@ -18,7 +18,10 @@
 //   select-copy      Ctrl+A, then Ctrl+C on the response line
 //   output N         puts N letters in the output line
 //   copy-output      selects the output line and copies
+//   copy-selection   selects the response line and releases the mouse button
+//                    over it, which copies to the primary selection
 //   clipboard        answers "clipboard TEXT", the clipboard's text
+//   selection        answers "selection TEXT", the primary selection's text
 //   save PATH        Save Received Bytes, answering the dialog with PATH
 //   throw KIND       an event handler throws std::bad_alloc (KIND "bad_alloc")
 //                    or a std::runtime_error saying KIND
@@ -28,6 +31,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -90,8 +94,16 @@ void Run(app::Corvane& corvane, const std::string& line) {
   } else if (command == "copy-output") {
     output.selectAll();
     output.copy();
+  } else if (command == "copy-selection") {
+    response.selectAll();
+    const QPointF middle = QRectF(response.rect()).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, response.mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&response, &release);
   } else if (command == "clipboard") {
     Say("clipboard " + QGuiApplication::clipboard()->text().toStdString());
+  } else if (command == "selection") {
+    Say("selection " + QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString());
   } else if (command == "save") {
     const test_support::SaveDialogAnswer answer(QString::fromStdString(argument));
     emit response.saveRequested();
