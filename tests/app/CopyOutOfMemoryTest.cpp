@@ -41,11 +41,11 @@ std::string Held(RunningProgram& corvane, bool selection) {
 
 // Offscreen, and under X11, which has the primary selection (a selection
 // made with the mouse is copied there when the button is released).
-class CopyOutOfMemory : public testing::TestWithParam<const char*> {};
+class CopyOutOfMemory : public testing::TestWithParam<std::string> {};
 
 TEST_P(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
   if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
-  const bool x11 = std::string_view(GetParam()) == "xcb";
+  const bool x11 = GetParam() == "xcb";
   std::optional<XServer> x;
   if (x11) {
     x.emplace();
@@ -90,8 +90,8 @@ TEST_P(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, CopyOutOfMemory, testing::Values("offscreen", "xcb"),
-                         [](const auto& param) { return std::string(param.param); });
+INSTANTIATE_TEST_SUITE_P(App, CopyOutOfMemory, testing::Values(std::string("offscreen"), std::string("xcb")),
+                         [](const auto& param) { return param.param; });
 
 // An exception out of an event handler, whatever threw it, is shown and the
 // event is dropped; the program and what it received live on.

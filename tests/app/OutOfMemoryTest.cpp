@@ -29,13 +29,13 @@ using namespace std::chrono_literals;
 // growth of the log falls at a different distance from the limit each time.
 // On the offscreen platform the box fits in memory malloc already holds; the
 // crashes came under X11, which the test runs on a server of its own.
-class OutOfMemory : public testing::TestWithParam<std::tuple<const char*, int>> {};
+class OutOfMemory : public testing::TestWithParam<std::tuple<std::string, int>> {};
 
 TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
   if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
   const auto [platform, headroomMb] = GetParam();
   std::optional<XServer> x;
-  if (std::string_view(platform) == "xcb") {
+  if (platform == "xcb") {
     x.emplace();
     if (x->display().empty()) GTEST_SKIP() << "no X server for the xcb platform: " << x->reason();
   }
@@ -67,12 +67,12 @@ TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswer
 }
 
 INSTANTIATE_TEST_SUITE_P(App, OutOfMemory,
-                         testing::Combine(testing::Values("offscreen", "xcb"),
+                         testing::Combine(testing::Values(std::string("offscreen"), std::string("xcb")),
                                           testing::Values(21, 34, 47, 63, 66, 97, 130, 151, 183, 200, 222, 255, 259,
                                                           271, 289, 297, 298, 299, 311, 333, 367, 401)),
                          [](const auto& param) {
-                           return std::string(std::get<0>(param.param)) + "Headroom" +
-                                  std::to_string(std::get<1>(param.param)) + "MB";
+                           return std::get<0>(param.param) + "Headroom" + std::to_string(std::get<1>(param.param)) +
+                                  "MB";
                          });
 
 }  // namespace
