@@ -15,9 +15,9 @@
 namespace app {
 namespace {
 
-// Under X11 the idle window holds 12 descriptors (3 of them standard ones),
-// one more with the port open; the save dialog's folder watch and listing
-// and the file being saved take a few more. Twice that leaves room.
+// Under X11 the idle window holds 12 descriptors (3 of them the standard
+// ones), one more with the port open; saving takes one for the file and the
+// save dialog some to watch and list the folder. 32 leaves room for those.
 constexpr rlim_t kDescriptorsNeeded = 32;
 
 void RaiseSoftLimit() {

@@ -2,9 +2,9 @@
 // Running out of memory while receiving, in a real process whose address
 // space is limited: it must close the line, keep what came, say so, and live on.
 // Without the headroom the bytes leave free, the log took the last of the
-// memory and Qt then had to build the message without any: in 2 of 25 runs
-// the program crashed in the box (losing every byte), once the box never
-// showed.
+// memory and Qt then had to build the message without any: under X11, 7 and
+// then 9 of the 22 limits below failed, the program crashing in the box
+// (every byte lost) or the box never showing.
 #include <gtest/gtest.h>
 
 #include <optional>
