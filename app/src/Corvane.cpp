@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Corvane.h"
 
+#include <QFile>
 #include <QString>
 #include <utility>
 
@@ -10,7 +11,7 @@ namespace app {
 
 Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_) {
   frmMain_.setWindowIcon(ProgramIcon());
-  for (int n = 1; n <= serial::kPortCount; ++n) frmMain_.setPortDevice(n, QString::fromStdString(ports.Device(n)));
+  for (int n = 1; n <= serial::kPortCount; ++n) frmMain_.setPortDevice(n, QFile::decodeName(ports.Device(n).c_str()));
   frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });
   MSComm1_.SetOnComm([this] { onComm(); });
 }

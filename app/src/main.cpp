@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 
+#include "app/Application.h"
 #include "app/CloseAtExit.h"
 #include "app/Corvane.h"
 #include "app/EndOnWindowDestroyed.h"
@@ -24,17 +26,23 @@ void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  const auto application = app::Application::Start(argc, argv);
+  if (!application) return EXIT_FAILURE;
   QApplication::setApplicationName(QStringLiteral("Corvane"));
   // Task bars and docks match the window to corvane.desktop by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
 
-  const serial::PortMap ports = serial::PortMap::FromEnvironment();
-  app::Corvane corvane(ports);
-  const app::StopSignals stop(corvane.frmMain());
-  const app::CloseAtExit closeAtExit(corvane.MSComm1());
-  const app::EndOnWindowDestroyed endOnWindowDestroyed(corvane.frmMain());
-  WarnAboutIgnoredDevices(ports);
-  if (!corvane.start()) return 0;
-  return QApplication::exec();
+  try {
+    const serial::PortMap ports = serial::PortMap::FromEnvironment();
+    app::Corvane corvane(ports);
+    const app::StopSignals stop(corvane.frmMain());
+    const app::CloseAtExit closeAtExit(corvane.MSComm1());
+    const app::EndOnWindowDestroyed endOnWindowDestroyed(corvane.frmMain());
+    WarnAboutIgnoredDevices(ports);
+    if (!corvane.start()) return 0;
+    return QApplication::exec();
+  } catch (const std::exception& error) {  // nothing the event loop ran: it catches its own
+    std::fprintf(stderr, "corvane: cannot start: %s\n", error.what());
+    return EXIT_FAILURE;
+  }
 }

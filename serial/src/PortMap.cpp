@@ -3,6 +3,7 @@
 
 #include "terminal/CommaFields.h"
 
+#include <QFile>
 #include <QSerialPortInfo>
 #include <QtGlobal>
 #include <algorithm>
@@ -18,7 +19,7 @@ std::vector<std::string> SystemDevices() {
   for (int n = 1; n <= kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
 #else
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    devices.push_back(info.systemLocation().toStdString());
+    devices.push_back(QFile::encodeName(info.systemLocation()).toStdString());
   }
   SortDeviceNames(devices);
   if (devices.size() > kPortCount) devices.resize(kPortCount);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/QtSerialPort.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <QFile>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <exception>
@@ -27,6 +30,37 @@ std::string DeviceNode(const std::string& device) {
   const std::filesystem::path node = std::filesystem::canonical(device, failed);
   return failed ? device : node.string();
 }
+
+// Qt turns a port name into a path as UTF-8, so a node whose name is not
+// valid UTF-8 would be looked for under another name (U+FFFD for each bad
+// byte) and "does not exist". Such a node is named to Qt through a
+// descriptor of its own, /proc/self/fd/N, which the system reopens as the
+// node itself; Qt then names its lock file after that path, and the line's
+// exclusive mode still keeps other programs out. The descriptor must stay
+// open until the port is.
+class QtPortName {
+ public:
+  explicit QtPortName(const std::string& node) {
+    const QByteArray bytes(node.data(), static_cast<qsizetype>(node.size()));
+    name_ = QFile::decodeName(bytes);
+#if defined(__linux__)
+    if (QFile::encodeName(name_) == bytes) return;
+    handle_ = ::open(node.c_str(), O_PATH | O_CLOEXEC);
+    if (handle_ >= 0) name_ = QStringLiteral("/proc/self/fd/%1").arg(handle_);
+#endif
+  }
+  ~QtPortName() {
+    if (handle_ >= 0) ::close(handle_);
+  }
+  QtPortName(const QtPortName&) = delete;
+  QtPortName& operator=(const QtPortName&) = delete;
+
+  const QString& name() const { return name_; }
+
+ private:
+  QString name_;
+  int handle_ = -1;
+};
 
 bool IsLineFailure(QSerialPort::SerialPortError error) {
   return error == QSerialPort::ReadError || error == QSerialPort::WriteError || error == QSerialPort::ResourceError;
@@ -113,7 +147,8 @@ void QtSerialPort::OpenDevice(const std::string& device) {
                       "Cannot open " + device + " with the settings \"" + settings_ + "\": " + refusal + ".");
   }
   const std::string node = DeviceNode(device);
-  port_.setPortName(QString::fromStdString(node));
+  const QtPortName name(node);
+  port_.setPortName(name.name());
   ApplyToClosedPort(port_, *parsed.settings);
   QScopedValueRollback own(own_operation_, true);
   if (!port_.open(QIODevice::ReadWrite)) {

@@ -4,20 +4,35 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "RunningProgram.h"
 #include "pty/Pty.h"
+#include "ScopedVariable.h"
+#include "UnderTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
+// Whether the process has a handler for the signal, from the SigCgt mask.
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
 TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
   test_support::Pty device;
   const std::string ports = device.SlavePath() + ",,,,/dev/five,/dev/six";
   setenv("CORVANE_PORTS", ports.c_str(), 1);
-  RunningProgram corvane(CORVANE_EXECUTABLE, {}, true);
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   unsetenv("CORVANE_PORTS");
 
   EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
@@ -30,13 +45,60 @@ TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
 // end the program all the same.
 TEST(Main, EndsOnAStopSignalWhileTheNoPortMessageWaits) {
   setenv("CORVANE_PORTS", "/nonexistent/corvane-port,,,,/dev/five", 1);
-  RunningProgram corvane(CORVANE_EXECUTABLE, {}, true);
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   unsetenv("CORVANE_PORTS");
 
   // The line about the fifth entry comes once the signals are caught.
   ASSERT_TRUE(corvane.readLineStartingWith("corvane: ", 10s));
   corvane.signal(SIGTERM);
   EXPECT_EQ(corvane.waitForExit(10s), 0);
+}
+
+// `corvane 2>&1 | true`: standard error is a pipe nobody reads. Without
+// SIGPIPE ignored the warning about the fifth device ended the program at
+// startup (exit 141), and a SIGPIPE from anywhere later ended it with the
+// lock file left behind.
+TEST(Main, AWriteToAClosedPipeOrASigpipeDoesNotEndIt) {
+  test_support::Pty device;
+  const std::string ports = device.SlavePath() + ",,,,/dev/five";
+  setenv("CORVANE_PORTS", ports.c_str(), 1);
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::ClosedPipe);
+  unsetenv("CORVANE_PORTS");
+
+  // Once stop signals are caught, a SIGTERM ends it only after the warning
+  // has been written.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!Catches(corvane.pid(), SIGTERM) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(Catches(corvane.pid(), SIGTERM)) << "exit " << corvane.waitForExit(0ms).value_or(-1);
+  corvane.signal(SIGPIPE);
+  EXPECT_EQ(corvane.waitForExit(200ms), std::nullopt) << "a SIGPIPE ended it";
+  corvane.signal(SIGTERM);
+  EXPECT_EQ(corvane.waitForExit(10s), 0);
+}
+
+// Qt, short of descriptors, hung with a blank box that no stop signal ended.
+TEST(Main, StartingWithTooFewFileDescriptorsEndsWithAMessage) {
+  for (const char* limit : {"--nofile=8", "--nofile=12", "--nofile=31"}) {
+    setenv("CORVANE_PORTS", "/nonexistent/corvane-port", 1);
+    RunningProgram corvane("/usr/bin/prlimit", {limit, CORVANE_EXECUTABLE}, RunningProgram::Errors::Read);
+    unsetenv("CORVANE_PORTS");
+    const auto said = corvane.readLineStartingWith("corvane: ", 10s);
+    ASSERT_TRUE(said) << limit;
+    EXPECT_TRUE(said->starts_with("corvane: cannot start: it needs 32 file descriptors free")) << *said;
+    EXPECT_EQ(corvane.waitForExit(10s), 1) << limit;
+  }
+}
+
+// Without a display Qt aborted (exit 134, a core dump) after its message.
+TEST(Main, StartingWithoutADisplayEndsWithAMessage) {
+  const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
+  const ScopedVariable noDisplay("DISPLAY", ":32767");
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
+  EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
+            "corvane: cannot start: the window system could not be reached (see above)");
+  EXPECT_EQ(corvane.waitForExit(10s), 1);
 }
 
 }  // namespace

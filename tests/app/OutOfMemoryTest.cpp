@@ -1,29 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Running out of memory while receiving, in a real process whose address
 // space is limited: it must close the line, keep what came, say so, and live on.
+// Without the headroom the bytes leave free, the log took the last of the
+// memory and Qt then had to build the message without any: under X11, 7 and
+// then 9 of the 22 limits below failed, the program crashing in the box
+// (every byte lost) or the box never showing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "RunningProgram.h"
 #include "pty/Pty.h"
 #include "testkit/Background.h"
+#include "UnderTest.h"
+#include "ScopedVariable.h"
+#include "XServer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+// The megabytes of address space left above the program's size when the
+// flood starts: spread from a few doublings of the log to past the 298 MB
+// where the crashes were seen, with odd sizes between, so that the last
+// growth of the log falls at a different distance from the limit each time.
+// On the offscreen platform the box fits in memory malloc already holds; the
+// crashes came under X11, which the test runs on a server of its own.
+class OutOfMemory : public testing::TestWithParam<std::tuple<std::string, int>> {};
 
-TEST(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves terabytes of address space";
+TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
+  if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
+  const auto [platform, headroomMb] = GetParam();
+  std::optional<XServer> x;
+  if (platform == "xcb") {
+    if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
+    x.emplace();
+  }
   test_support::Pty device;
-  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", "200"});
+  const ScopedVariable platformVariable("QT_QPA_PLATFORM", platform);
+  std::optional<ScopedVariable> display;
+  if (x) display.emplace("DISPLAY", x->Display());
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", std::to_string(headroomMb)});
   ASSERT_EQ(corvane.readLine(10s), "connected");
 
   test_support::Background flood([&](std::stop_token stop) {
@@ -47,5 +68,14 @@ TEST(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers)
   corvane.closeInput();
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(App, OutOfMemory,
+                         testing::Combine(testing::Values(std::string("offscreen"), std::string("xcb")),
+                                          testing::Values(21, 34, 47, 63, 66, 97, 130, 151, 183, 200, 222, 255, 259,
+                                                          271, 289, 297, 298, 299, 311, 333, 367, 401)),
+                         [](const auto& param) {
+                           return std::get<0>(param.param) + "Headroom" + std::to_string(std::get<1>(param.param)) +
+                                  "MB";
+                         });
 
 }  // namespace

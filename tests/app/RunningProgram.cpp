@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -27,12 +28,15 @@ int MsLeft(Clock::time_point deadline) {
 
 }  // namespace
 
-RunningProgram::RunningProgram(const std::string& path, const std::vector<std::string>& args, bool readErrors) {
+RunningProgram::RunningProgram(const std::string& path, const std::vector<std::string>& args, Errors errors) {
   int in[2];
   int out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+  int err[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
+      (errors == Errors::ClosedPipe && pipe2(err, O_CLOEXEC) != 0)) {
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   }
+  if (err[0] >= 0) close(err[0]);
   std::vector<std::string> all{path};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -43,9 +47,22 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  if (readErrors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  const int failed = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+  if (errors == Errors::Read) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  if (errors == Errors::ClosedPipe) posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  // The program starts with every signal at its default, as from a shell,
+  // whatever this process ignores: it ignores SIGPIPE, so that writing to a
+  // program that died fails the test instead of ending the test run.
+  std::signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigfillset(&defaults);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const int failed = posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (err[1] >= 0) close(err[1]);
   close(in[0]);
   close(out[1]);
   input_ = in[1];

@@ -9,12 +9,17 @@
 #include <vector>
 
 // A program under test, run as a process of its own with its standard input
-// and output on pipes, and its standard error left to the test's or, with
-// `readErrors`, read with its output. Killed when dropped if it is still
-// running. Throws std::runtime_error when it cannot be started.
+// and output on pipes, and its standard error as `errors` says. Killed when
+// dropped if it is still running. Throws std::runtime_error when it cannot be
+// started.
 class RunningProgram {
  public:
-  RunningProgram(const std::string& path, const std::vector<std::string>& args, bool readErrors = false);
+  enum class Errors {
+    Inherited,   // the test's own
+    Read,        // read with its output
+    ClosedPipe,  // a pipe whose reading end is closed, as in `corvane 2>&1 | true`
+  };
+  RunningProgram(const std::string& path, const std::vector<std::string>& args, Errors errors = Errors::Inherited);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
@@ -27,6 +32,7 @@ class RunningProgram {
   void writeLine(const std::string& line);
   void closeInput();
   void signal(int number) const;
+  pid_t pid() const { return pid_; }
   // The exit code, 128 + the signal when a signal ended it, or nothing when
   // it is still running after `limit`.
   std::optional<int> waitForExit(std::chrono::milliseconds limit);

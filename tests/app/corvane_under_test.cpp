@@ -12,22 +12,45 @@
 //
 // --headroom-mb N limits the process's address space, once connected, to what
 // it uses then plus N megabytes.
+//
+// More commands on standard input, each what a user or the system would do:
+//   headroom N       limits the address space as --headroom-mb does, now
+//   copy-all         Copy All Received
+//   select-copy      Ctrl+A, then Ctrl+C on the response line
+//   output N         puts N letters in the output line
+//   copy-output      selects the output line and copies
+//   copy-selection   selects the response line and releases the mouse button
+//                    over it, which copies to the primary selection
+//   clipboard        answers "clipboard TEXT", the clipboard's text
+//   selection        answers "selection TEXT", the primary selection's text
+//   save PATH        Save Received Bytes, answering the dialog with PATH
+//   throw KIND       an event handler throws std::bad_alloc (KIND "bad_alloc")
+//                    or a std::runtime_error saying KIND
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSocketNotifier>
 
 #include <cstdio>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/CloseAtExit.h"
+#include "app/Application.h"
 #include "app/Corvane.h"
 #include "app/EndOnWindowDestroyed.h"
 #include "app/StopSignals.h"
 #include "testkit/ModalWatcher.h"
+#include "testkit/SaveDialogAnswer.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace {
 
@@ -50,10 +73,54 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
+void PressKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(&widget, &press);
+}
+
+// Carries out one command line other than "status".
+void Run(app::Corvane& corvane, const std::string& line) {
+  const std::size_t space = line.find(' ');
+  const std::string command = line.substr(0, space);
+  const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
+  window::ResponseLine& response = *corvane.frmMain().responseLine();
+  window::OutputLine& output = *corvane.frmMain().outputLine();
+  if (command == "headroom") {
+    if (!LimitAddressSpace(std::stoul(argument))) Say("headroom failed");
+  } else if (command == "copy-all") {
+    response.copyAll();
+  } else if (command == "select-copy") {
+    PressKey(response, Qt::Key_A, Qt::ControlModifier);
+    PressKey(response, Qt::Key_C, Qt::ControlModifier);
+  } else if (command == "output") {
+    corvane.frmMain().SetOutputText(std::string(std::stoul(argument), 'A'));
+  } else if (command == "copy-output") {
+    output.selectAll();
+    output.copy();
+  } else if (command == "copy-selection") {
+    response.selectAll();
+    const QPointF middle = QRectF(response.rect()).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, response.mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&response, &release);
+  } else if (command == "clipboard") {
+    Say("clipboard " + QGuiApplication::clipboard()->text().toStdString());
+  } else if (command == "selection") {
+    Say("selection " + QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString());
+  } else if (command == "save") {
+    const test_support::SaveDialogAnswer answer(QString::fromStdString(argument));
+    emit response.saveRequested();
+  } else if (command == "throw") {
+    if (argument == "bad_alloc") throw std::bad_alloc();
+    throw std::runtime_error(argument);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  const auto application = app::Application::Start(argc, argv);
+  if (!application) return 2;
   std::vector<std::string> devices;
   std::size_t headroomMb = 0;
   for (int i = 1; i < argc; ++i) {
@@ -90,10 +157,14 @@ int main(int argc, char** argv) {
       return;
     }
     pending.append(buffer, static_cast<std::size_t>(got));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-      if (pending.compare(0, end, "status") == 0) {
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);  // first: a command may throw
+      if (line == "status") {
         Say("status " + corvane.frmMain().statusPanel(1).toStdString() + "|" +
             std::to_string(corvane.state().strReceived.size()));
+      } else {
+        Run(corvane, line);
       }
     }
   });

@@ -2,11 +2,13 @@
 #include "bytes/GrowingBytes.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <new>
 #include <string>
 
 namespace bytes {
@@ -101,6 +103,39 @@ TEST(GrowingBytes, KeepsTheBytesWhenMemoryIsTooShortToDouble) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit set, 3: the append failed, 4: bytes wrong";
+#endif
+}
+
+// Told to leave 8 MiB free, it grows up to that and then refuses, unchanged,
+// so the rest of the program still finds the 8 MiB. Run in a child whose
+// address space is limited to 40 MiB more than it holds.
+TEST(GrowingBytes, StopsGrowingWhereItWouldTakeTheHeadroomAndLeavesItFree) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit this sets";
+#else
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    GrowingBytes bytes(8 * kMiB);
+    const std::string chunk(kMiB, 'c');
+    const rlimit limit{AddressSpace() + 40 * kMiB, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    std::size_t appended = 0;
+    try {
+      for (; appended < 64; ++appended) bytes.append(chunk);
+    } catch (const std::bad_alloc&) {
+    }
+    if (appended == 64 || appended < 20) _exit(3);
+    if (bytes.size() != appended * kMiB || bytes[bytes.size() - 1] != 'c') _exit(4);
+    void* rest = mmap(nullptr, 7 * kMiB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    _exit(rest == MAP_FAILED ? 5 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit set, 3: it stopped at no limit or far too early, "
+                                       "4: bytes changed by the refused append, 5: the headroom was taken";
 #endif
 }
 

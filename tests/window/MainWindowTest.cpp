@@ -30,6 +30,8 @@
 #include "testkit/ModalWatcher.h"
 #include "widgets/OutputLine.h"
 #include "widgets/ResponseLine.h"
+#include "testkit/SaveDialogAnswer.h"
+#include "pty/Pty.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -111,39 +113,6 @@ class MainWindowTest : public ::testing::Test {
   std::vector<std::string> paths_ = std::vector<std::string>(serial::kPortCount);
   std::unique_ptr<app::Corvane> corvane_;
   std::unique_ptr<QMenu> menu_;  // a child of the window's response line, so it goes first
-};
-
-// Answers the save dialog with a path (or cancels it when empty) as soon as
-// it is shown, and records its title; runs `whileShown` first.
-class SaveDialogAnswer {
- public:
-  explicit SaveDialogAnswer(QString path, std::function<void()> whileShown = {})
-      : path_(std::move(path)), whileShown_(std::move(whileShown)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      if (busy_) return;  // whileShown runs the event loop, and this timer with it
-      busy_ = true;
-      title_ = dialog->windowTitle();
-      // Chosen before whileShown: the dialog resets its file name while it
-      // lists the folder in the event loop that whileShown may run.
-      if (!path_.isEmpty()) dialog->selectFile(path_);
-      if (auto once = std::exchange(whileShown_, {})) once();
-      busy_ = false;
-      if (path_.isEmpty()) return dialog->reject();
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the path
-    });
-    timer_.start();
-  }
-  const QString& title() const { return title_; }
-
- private:
-  QString path_;
-  std::function<void()> whileShown_;
-  bool busy_ = false;
-  QTimer timer_;
-  QString title_;
 };
 
 QByteArray FileBytes(const QString& path) {
@@ -309,7 +278,7 @@ TEST_F(MainWindowTest, SaveWritesTheRawBytesReceivedUpToTheMomentOfConfirming) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("received.bin"));
   {
-    SaveDialogAnswer answer(path, [&] { arrive(1, "while open"); });  // the line keeps receiving
+    test_support::SaveDialogAnswer answer(path, [&] { arrive(1, "while open"); });  // the line keeps receiving
     responseMenuItem(4)->trigger();
     EXPECT_EQ(answer.title(), "Save Received Bytes");
   }
@@ -330,7 +299,7 @@ TEST_F(MainWindowTest, AFailedSaveSaysWhyAndLeavesNoFile) {
   const QString path = blocker.fileName() + QStringLiteral("/received.bin");
   test_support::ModalWatcher watcher;
   {
-    SaveDialogAnswer answer(path);
+    test_support::SaveDialogAnswer answer(path);
     responseMenuItem(4)->trigger();
   }
   ASSERT_EQ(watcher.seen().size(), 1u);
@@ -345,7 +314,7 @@ TEST_F(MainWindowTest, CancellingTheSaveWritesNothing) {
   start({1});
   test_support::ModalWatcher watcher;
   {
-    SaveDialogAnswer answer(QString{});
+    test_support::SaveDialogAnswer answer(QString{});
     responseMenuItem(4)->trigger();
   }
   EXPECT_TRUE(watcher.seen().empty());

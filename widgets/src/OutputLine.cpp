@@ -21,6 +21,7 @@
 #include "OutputLineAccessible.h"
 #include "widgets/LineFrame.h"
 #include "widgets/TypedText.h"
+#include "ClipboardCopy.h"
 
 namespace window {
 namespace {
@@ -173,9 +174,8 @@ void OutputLine::selectAll() {
 }
 
 void OutputLine::cut() {
-  if (!hasSelectedText()) return;
-  copy();
-  removeSelection();
+  // A cut whose copy failed keeps the text: it would be gone from both places.
+  if (hasSelectedText() && copyTo(QClipboard::Clipboard)) removeSelection();
 }
 
 void OutputLine::removeSelection() {
@@ -183,7 +183,7 @@ void OutputLine::removeSelection() {
   changed();
 }
 
-void OutputLine::copy() const { copyTo(QClipboard::Clipboard); }
+void OutputLine::copy() { copyTo(QClipboard::Clipboard); }
 
 void OutputLine::paste() { pasteFrom(QClipboard::Clipboard); }
 
@@ -202,10 +202,14 @@ void OutputLine::insert(const QString& text) {
   changed();
 }
 
-void OutputLine::copyTo(QClipboard::Mode mode) const {
+bool OutputLine::copyTo(QClipboard::Mode mode) {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!hasSelectedText() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return;
-  clipboard->setText(TextOf(model_.SelectedText()), mode);
+  if (!hasSelectedText() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return false;
+  const QString failure = CopyToClipboard(model_.SelectionEnd() - model_.SelectionStart(),
+                                          [&] { clipboard->setText(TextOf(model_.SelectedText()), mode); });
+  if (failure.isEmpty()) return true;
+  emit copyFailed(failure);
+  return false;
 }
 
 void OutputLine::pasteFrom(QClipboard::Mode mode) {

@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "ResponseLineAccessible.h"
 #include "widgets/LineFrame.h"
+#include "ClipboardCopy.h"
 
 namespace window {
 namespace {
@@ -116,11 +118,11 @@ void ResponseLine::selectAll() {
   changed();
 }
 
-void ResponseLine::copy() const { copyTo(QClipboard::Clipboard); }
+void ResponseLine::copy() { copyTo(QClipboard::Clipboard); }
 
-void ResponseLine::copyAll() const { put(0, model_.Length(), QClipboard::Clipboard); }
+void ResponseLine::copyAll() { put(0, model_.Length(), QClipboard::Clipboard); }
 
-void ResponseLine::copyTo(QClipboard::Mode mode) const {
+void ResponseLine::copyTo(QClipboard::Mode mode) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!hasSelectedText() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return;
   put(model_.SelectionStart(), model_.SelectionEnd(), mode);
@@ -130,12 +132,15 @@ void ResponseLine::copyTo(QClipboard::Mode mode) const {
 // a QString would hold it twice over in UTF-16, 580 MB for a copy of 100 MB
 // of random bytes in the ASCII view. Rendered once, straight into the buffer
 // the clipboard keeps.
-void ResponseLine::put(std::size_t from, std::size_t to, QClipboard::Mode mode) const {
-  QByteArray text(static_cast<qsizetype>(to - from), Qt::Uninitialized);
-  model_.Text().Write(from, to, text.data());
-  auto* mime = new QMimeData;
-  mime->setData(QStringLiteral("text/plain"), text);
-  QGuiApplication::clipboard()->setMimeData(mime, mode);
+void ResponseLine::put(std::size_t from, std::size_t to, QClipboard::Mode mode) {
+  const QString failure = CopyToClipboard(to - from, [&] {
+    QByteArray text(static_cast<qsizetype>(to - from), Qt::Uninitialized);
+    model_.Text().Write(from, to, text.data());
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData(QStringLiteral("text/plain"), text);
+    QGuiApplication::clipboard()->setMimeData(mime.release(), mode);
+  });
+  if (!failure.isEmpty()) emit copyFailed(failure);
 }
 
 QRect ResponseLine::cursorRect() const {

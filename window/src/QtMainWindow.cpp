@@ -123,6 +123,11 @@ void QtMainWindow::buildControls() {
   connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 1}); });
   connect(btnClearResp_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 2}); });
   connect(txtResponse_, &ResponseLine::saveRequested, this, &QtMainWindow::saveReceived);
+  const auto tellCopyFailed = [this](const QString& reason) {
+    ShowMessage(reason.toStdString(), MessageIcon::None, kAppTitle);
+  };
+  connect(txtTextOut_, &OutputLine::copyFailed, this, tellCopyFailed);
+  connect(txtResponse_, &ResponseLine::copyFailed, this, tellCopyFailed);
   setCentralWidget(client);
 }
 

@@ -13,9 +13,14 @@ namespace bytes {
 // copies the whole text into fresh memory at every doubling, which at
 // 100 MB stalls the event loop for a few hundred milliseconds and briefly
 // holds both copies. Capacity not yet written to is not resident.
+//
+// It can be told to leave some address space free for the rest of the
+// program: then it grows only while that much would still be free after the
+// growth, and throws std::bad_alloc, unchanged, once it would not be.
 class GrowingBytes {
  public:
   GrowingBytes() = default;
+  explicit GrowingBytes(std::size_t headroom) : headroom_(headroom) {}
   GrowingBytes(const GrowingBytes&) = delete;
   GrowingBytes& operator=(const GrowingBytes&) = delete;
   GrowingBytes(GrowingBytes&& other) noexcept;
@@ -43,11 +48,13 @@ class GrowingBytes {
 
  private:
   void grow(std::size_t needed);
+  bool leavesHeadroom(std::size_t capacity) const;
   void reallocate(std::size_t capacity);
 
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t headroom_ = 0;
 };
 
 }  // namespace bytes

@@ -40,6 +40,7 @@ inline std::string PortFailure(int port, const std::string& description) {
 inline std::string PortNotAvailable(int port) { return "Com" + std::to_string(port) + " is not available."; }
 
 inline constexpr const char* kOutOfMemory = "Corvane ran out of memory and could not finish this.";
+inline constexpr const char* kCouldNotFinish = "Corvane could not finish this.";
 inline std::string OutOfMemoryWhileReceiving(int port, std::size_t kept) {
   return "Corvane ran out of memory while receiving. Com" + std::to_string(port) +
          " was closed, so nothing more comes in. The " + std::to_string(kept) +

@@ -58,7 +58,9 @@ class OutputLine : public QWidget {
   void selectAll();
 
   void cut();
-  void copy() const;
+  // A copy that memory is too short for leaves the clipboard as it was and
+  // emits copyFailed.
+  void copy();
   void paste();
   void undo();
   void redo();
@@ -78,6 +80,8 @@ class OutputLine : public QWidget {
  signals:
   void gotFocus();
   void lostFocus();
+  // A copy failed for `reason`, a sentence for the user.
+  void copyFailed(const QString& reason);
 
  protected:
   bool event(QEvent* event) override;
@@ -108,7 +112,8 @@ class OutputLine : public QWidget {
   void announceTextChange(const QString& replaced = QString());
   void paintText(QPainter& painter) const;
   void removeSelection();
-  void copyTo(QClipboard::Mode mode) const;
+  // Whether the selection reached the clipboard.
+  bool copyTo(QClipboard::Mode mode);
   void pasteFrom(QClipboard::Mode mode);
 
   OutputLineModel model_;

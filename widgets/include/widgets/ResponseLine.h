@@ -51,10 +51,13 @@ class ResponseLine : public QWidget {
   bool hasSelectedText() const { return model_.HasSelection(); }
   std::string selectedText() const;
   void selectAll();
-  // Puts the selection on the clipboard; does nothing when none.
-  void copy() const;
-  // Puts the whole text on the clipboard, selected or not.
-  void copyAll() const;
+  // Puts the selection on the clipboard; does nothing when none. A copy
+  // that memory is too short for leaves the clipboard as it was and emits
+  // copyFailed.
+  void copy();
+  // Puts the whole text on the clipboard, selected or not; as copy() when
+  // memory is too short.
+  void copyAll();
 
   // The character at the left edge of the view (partly cut off, maybe).
   std::size_t firstVisible() const { return model_.View().first; }
@@ -74,6 +77,8 @@ class ResponseLine : public QWidget {
 
  signals:
   void saveRequested();
+  // A copy failed for `reason`, a sentence for the user.
+  void copyFailed(const QString& reason);
 
  protected:
   bool event(QEvent* event) override;
@@ -92,8 +97,8 @@ class ResponseLine : public QWidget {
   void layoutChanged();
   void changed();
   void paintText(QPainter& painter) const;
-  void copyTo(QClipboard::Mode mode) const;
-  void put(std::size_t from, std::size_t to, QClipboard::Mode mode) const;
+  void copyTo(QClipboard::Mode mode);
+  void put(std::size_t from, std::size_t to, QClipboard::Mode mode);
   void caretMoved();
 
   ResponseLineModel model_;

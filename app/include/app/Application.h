@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+namespace app {
+
+// The QApplication the program runs on, with what a process needs to live
+// through what the system does to it:
+// - an exception that escapes an event handler (an allocation deep in Qt, a
+//   handler of ours that missed one) ends that event, not the program: the
+//   user is told in a box, after the event has unwound, and the program runs
+//   on with everything it held;
+// - a write to a closed pipe (SIGPIPE) or past the file-size limit (SIGXFSZ)
+//   fails with an error the caller reports, instead of ending the program
+//   with its received bytes and its lock file left behind.
+class Application : public QApplication {
+ public:
+  // The application, unless the process is short of what a window needs (file
+  // descriptors, a display): then nothing, after a line on stderr that says
+  // why. The process should then end with a non-zero status.
+  static std::unique_ptr<Application> Start(int& argc, char** argv);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  Application(int& argc, char** argv);
+
+  void failed(const char* description) noexcept;
+  void showFailure();
+
+  std::string failure_;
+  bool failureShown_ = false;  // a box is queued or open: later failures only go to stderr
+};
+
+}  // namespace app

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Application.h"
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "StartupLimits.h"
+#include "terminal/Texts.h"
+
+namespace app {
+
+// The signals first: Qt writes to stderr while it starts, and so may this.
+std::unique_ptr<Application> Application::Start(int& argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (!EnoughDescriptors()) return nullptr;
+  const FatalQtErrorsExit whileConnecting;
+  return std::unique_ptr<Application>(new Application(argc, argv));
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    failed(terminal::texts::kOutOfMemory);
+  } catch (const std::exception& error) {
+    failed(error.what());
+  } catch (...) {
+    failed(terminal::texts::kCouldNotFinish);
+  }
+  return false;
+}
+
+// Runs inside a catch, maybe with no memory to spare: whatever fails here is
+// given up on, as an exception from here would end the program.
+void Application::failed(const char* description) noexcept {
+  std::fprintf(stderr, "corvane: an event was not handled: %s\n", description);
+  if (failureShown_) return;
+  try {
+    failure_ = description;
+    failureShown_ = true;
+    // Queued, so the box opens once the failed event has unwound, not in
+    // the middle of whatever that event left half done.
+    QMetaObject::invokeMethod(
+        this, [this] { showFailure(); }, Qt::QueuedConnection);
+  } catch (...) {
+    failureShown_ = false;
+  }
+}
+
+void Application::showFailure() {
+  QMessageBox box(activeWindow());
+  box.setWindowTitle(QString::fromUtf8(terminal::texts::kAppTitle));
+  box.setText(QString::fromStdString(failure_));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  failureShown_ = false;
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StartupLimits.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace app {
+namespace {
+
+// Under X11 the idle window holds 12 descriptors (3 of them the standard
+// ones), one more with the port open; saving takes one for the file and the
+// save dialog some to watch and list the folder. 32 leaves room for those.
+constexpr rlim_t kDescriptorsNeeded = 32;
+
+void RaiseSoftLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kDescriptorsNeeded) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kDescriptorsNeeded : std::min(limit.rlim_max, kDescriptorsNeeded);
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Opens as many as are needed, then gives them back: counting what is open
+// would miss a limit set below the numbers already in use.
+bool CanOpen(rlim_t count) {
+  std::vector<int> opened;
+  while (opened.size() < count) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) break;
+    opened.push_back(fd);
+  }
+  const bool enough = opened.size() == count;
+  for (const int fd : opened) ::close(fd);
+  return enough;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void ExitOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousHandler != nullptr) {
+    previousHandler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+  if (type != QtFatalMsg) return;
+  std::fputs("corvane: cannot start: the window system could not be reached (see above)\n", stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+bool EnoughDescriptors() {
+  RaiseSoftLimit();
+  if (CanOpen(kDescriptorsNeeded)) return true;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  std::fprintf(stderr,
+               "corvane: cannot start: it needs %llu file descriptors free, and the limit of %llu open files "
+               "leaves fewer; raise it (ulimit -n)\n",
+               static_cast<unsigned long long>(kDescriptorsNeeded), static_cast<unsigned long long>(limit.rlim_cur));
+  return false;
+}
+
+FatalQtErrorsExit::FatalQtErrorsExit() { previousHandler = qInstallMessageHandler(ExitOnFatal); }
+
+FatalQtErrorsExit::~FatalQtErrorsExit() { qInstallMessageHandler(previousHandler); }
+
+}  // namespace app
