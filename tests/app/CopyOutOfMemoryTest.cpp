@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "RunningProgram.h"
-#include "UnderTest.h"
 #include "ScopedVariable.h"
+#include "UnderTest.h"
 #include "XServer.h"
 #include "pty/Pty.h"
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "RunningProgram.h"
-#include "pty/Pty.h"
 #include "ScopedVariable.h"
 #include "UnderTest.h"
+#include "pty/Pty.h"
 
 namespace {
 

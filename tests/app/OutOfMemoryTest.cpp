@@ -14,11 +14,11 @@
 #include <tuple>
 
 #include "RunningProgram.h"
+#include "ScopedVariable.h"
+#include "UnderTest.h"
+#include "XServer.h"
 #include "pty/Pty.h"
 #include "testkit/Background.h"
-#include "UnderTest.h"
-#include "ScopedVariable.h"
-#include "XServer.h"
 
 namespace {
 

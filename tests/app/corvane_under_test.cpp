@@ -42,8 +42,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CloseAtExit.h"
 #include "app/Application.h"
+#include "app/CloseAtExit.h"
 #include "app/Corvane.h"
 #include "app/EndOnWindowDestroyed.h"
 #include "app/StopSignals.h"

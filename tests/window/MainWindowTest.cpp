@@ -28,10 +28,9 @@
 #include "serial/QtSerialPort.h"
 #include "terminal/MenuTree.h"
 #include "testkit/ModalWatcher.h"
+#include "testkit/SaveDialogAnswer.h"
 #include "widgets/OutputLine.h"
 #include "widgets/ResponseLine.h"
-#include "testkit/SaveDialogAnswer.h"
-#include "pty/Pty.h"
 #include "window/QtMainWindow.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <cmath>
 #include <optional>
 
+#include "ClipboardCopy.h"
 #include "OutputLineAccessible.h"
 #include "widgets/LineFrame.h"
 #include "widgets/TypedText.h"
-#include "ClipboardCopy.h"
 
 namespace window {
 namespace {

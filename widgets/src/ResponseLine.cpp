@@ -16,9 +16,9 @@
 #include <memory>
 #include <optional>
 
+#include "ClipboardCopy.h"
 #include "ResponseLineAccessible.h"
 #include "widgets/LineFrame.h"
-#include "ClipboardCopy.h"
 
 namespace window {
 namespace {
