@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "widgets/ResponseLineWidget.h"
 #include "window/MenuGroup.h"
-#include "window/ResponseLine.h"
 
 namespace rx {
 

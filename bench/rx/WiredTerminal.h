@@ -8,8 +8,8 @@
 #include "app/Corvane.h"
 #include "bench/rx/PaintClock.h"
 #include "tests/support/ModalWatcher.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace rx {
 
@@ -40,7 +40,7 @@ class WiredTerminal {
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
 
-  window::ResponseLine& responseLine() { return *frmMain_.responseLine(); }
+  widgets::ResponseLine& responseLine() { return *frmMain_.responseLine(); }
   PaintClock& paintClock() { return paintClock_; }
   // Time spent inside the controller's OnComm handler.
   double handlerSeconds() const { return handlerSeconds_; }

@@ -19,9 +19,9 @@
 #include "tests/support/Background.h"
 #include "tests/support/ModalWatcher.h"
 #include "tools/pty/Pty.h"
-#include "window/OutputLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace {
 

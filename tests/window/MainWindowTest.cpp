@@ -27,10 +27,10 @@
 #include "serial/QtSerialPort.h"
 #include "tests/support/ModalWatcher.h"
 #include "tools/pty/Pty.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/MenuTree.h"
-#include "window/OutputLine.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace {
 

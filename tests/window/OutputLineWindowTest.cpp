@@ -20,9 +20,9 @@
 #include "terminal/TerminalController.h"
 #include "tests/support/ModalWatcher.h"
 #include "tests/terminal/FakePort.h"
-#include "window/OutputLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
-#include "window/ResponseLine.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class OutputLineWindowTest : public ::testing::Test {
   }
 
  public:
-  window::OutputLine* line() { return frmMain.outputLine(); }
+  widgets::OutputLine* line() { return frmMain.outputLine(); }
   // A key as the keyboard delivers it: to the open menu if there is one,
   // otherwise to whatever has the focus.
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

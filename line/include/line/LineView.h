@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
+#include <optional>
+
+namespace line {
+
+// Which part of a one-line text is in view: the character at `first` starts
+// `x` pixels from the left edge of the view. x is above zero only when the
+// whole text is narrower than the view; it then sits at the right edge.
+struct LineView {
+  std::size_t first = 0;
+  int x = 0;
+
+  friend bool operator==(const LineView&, const LineView&) = default;
+};
+
+// What the functions below walk: any text with size() and operator[] (a
+// string, a text source, the shown text of an engine), measured by a function
+// from one of its characters to its advance, at least 1 for every character,
+// so that a walk ends after at most one view width of steps however long the
+// text is.
+template <typename Text>
+concept LineText = requires(const Text& text, std::size_t i) {
+  { text.size() } -> std::convertible_to<std::size_t>;
+  text[i];
+};
+template <typename WidthOf, typename Text>
+concept CharWidth = requires(const WidthOf& widthOf, const Text& text, std::size_t i) {
+  { widthOf(text[i]) } -> std::convertible_to<int>;
+};
+
+// Every function below costs O(view width), never O(text length).
+
+// The x of the boundary before text[pos] (pos may be text.size()) when it is
+// inside [0, width]; a value below 0 or above width when it is out of view.
+template <LineText Text, CharWidth<Text> WidthOf>
+int BoundaryX(const Text& text, const WidthOf& widthOf, int width, LineView view, std::size_t pos) {
+  if (pos < view.first) return -1;
+  int x = view.x;
+  for (std::size_t i = view.first; i < pos && x <= width; ++i) x += widthOf(text[i]);
+  return x;
+}
+
+namespace line_view_detail {
+
+// The width of the whole text when it is at most `width`; nothing when wider.
+template <typename Text, typename WidthOf>
+std::optional<int> WidthIfFits(const Text& text, const WidthOf& widthOf, int width) {
+  int total = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    total += widthOf(text[i]);
+    if (total > width) return std::nullopt;
+  }
+  return total;
+}
+
+// The view whose right edge is the boundary before text[pos]. When the text
+// before pos is narrower than the view, it starts at the left edge instead,
+// so that a text wider than the view never leaves a gap on the left.
+// A width in pixels and a position in characters, in the order every walk
+// here takes them.
+template <typename Text, typename WidthOf>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size_t pos) {
+  int covered = 0;
+  std::size_t i = pos;
+  while (i > 0 && covered < width) covered += widthOf(text[--i]);
+  if (covered < width) return {0, 0};
+  return {i, width - covered};
+}
+
+}  // namespace line_view_detail
+
+// The view that keeps `caret` visible with the least scrolling from
+// `current`: the whole text right-aligned when it fits; otherwise `current`
+// moved just far enough that the caret is inside [0, width] and no gap is
+// left after the end of the text. E.g. with every width 10, text "abcdef" in
+// a view of 30 and the caret at 6: first 3, x 0 ("def" shown).
+template <LineText Text, CharWidth<Text> WidthOf>
+LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std::size_t caret, LineView current) {
+  using line_view_detail::EndingAt;
+  if (const auto total = line_view_detail::WidthIfFits(text, widthOf, width)) return {0, width - *total};
+  LineView view{std::min<std::size_t>(current.first, text.size()), std::min(current.x, 0)};
+  const int caretX = BoundaryX(text, widthOf, width, view, caret);
+  if (caretX > width) return EndingAt(text, widthOf, width, caret);
+  if (caretX < 0) view = {caret, 0};
+  if (BoundaryX(text, widthOf, width, view, text.size()) < width) return EndingAt(text, widthOf, width, text.size());
+  return view;
+}
+
+// The boundary nearest to the point x, which may lie outside the view.
+template <LineText Text, CharWidth<Text> WidthOf>
+std::size_t PositionAt(const Text& text, const WidthOf& widthOf, LineView view, int x) {
+  std::size_t i = std::min<std::size_t>(view.first, text.size());
+  int left = view.x;  // x of the boundary before text[i]
+  while (i > 0 && x < left) {
+    const int w = widthOf(text[i - 1]);
+    if (x >= left - w / 2) return i;
+    left -= w;
+    --i;
+  }
+  for (; i < text.size(); ++i) {
+    const int w = widthOf(text[i]);
+    if (x < left + w / 2) return i;
+    left += w;
+  }
+  return i;
+}
+
+// One past the last character that is at least partly visible.
+template <LineText Text, CharWidth<Text> WidthOf>
+std::size_t VisibleEnd(const Text& text, const WidthOf& widthOf, int width, LineView view) {
+  std::size_t i = std::min<std::size_t>(view.first, text.size());
+  for (int x = view.x; i < text.size() && x < width; ++i) x += widthOf(text[i]);
+  return i;
+}
+
+}  // namespace line
