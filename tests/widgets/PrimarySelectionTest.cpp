@@ -63,11 +63,22 @@ TEST_F(PrimarySelectionTest, AMouseSelectionInEitherLineIsOffered) {
   EXPECT_EQ(Primary(), QStringLiteral("two"));
 }
 
-TEST_F(PrimarySelectionTest, AKeyboardSelectionInTheOutputLineIsOffered) {
+TEST_F(PrimarySelectionTest, AKeyboardSelectionInEitherLineIsOffered) {
   output_.setFocus();
   output_.setCursorPosition(8);
   QTest::keyClick(&output_, Qt::Key_End, Qt::ShiftModifier);
   EXPECT_EQ(Primary(), QStringLiteral("three"));
+  response_.setFocus();
+  response_.setCursorPosition(0);
+  QTest::keyClick(&response_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Primary(), QStringLiteral("alpha "));
+}
+
+TEST_F(PrimarySelectionTest, ADoubleClickedWordInEitherLineIsOffered) {
+  QTest::mouseDClick(&response_, Qt::LeftButton, {}, PointAt(response_, 12));
+  EXPECT_EQ(Primary(), QStringLiteral("gamma"));
+  QTest::mouseDClick(&output_, Qt::LeftButton, {}, PointAt(output_, 5));
+  EXPECT_EQ(Primary(), QStringLiteral("two"));
 }
 
 TEST_F(PrimarySelectionTest, MiddleClickPastesThePrimarySelectionIntoTheOutputLine) {
