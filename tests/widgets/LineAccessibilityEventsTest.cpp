@@ -211,5 +211,33 @@ TEST_F(LineAccessibilityEventsTest, TheResponseLineTellsEveryReceiveAndCaretMove
   }
 }
 
+// A client's offsets may be anything: an AT-SPI GetRangeExtents(-2014240989,
+// 2147483647) asks for the rectangle of every offset in between. Each query
+// is clamped to the text, and an offset outside it or out of view is answered
+// without a walk.
+TEST_F(LineAccessibilityEventsTest, QueriesFarOutsideTheTextAreClampedToIt) {
+  log_.append(std::string(300000, 'A'));
+  response_.showBytes(log_, true);
+  output_.setText(std::u32string(300000, U'A'));
+  for (LineWidget* line : {static_cast<LineWidget*>(&response_), static_cast<LineWidget*>(&output_)}) {
+    SCOPED_TRACE(line->metaObject()->className());
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(line)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(-2014240989, 2147483647).size(), 300000);
+    for (int offset = -2014240989; offset < -2014240989 + 100000; ++offset)
+      ASSERT_TRUE(text->characterRect(offset).isNull());
+    for (int offset = 2147483647; offset > 2147483647 - 100000; --offset)
+      ASSERT_TRUE(text->characterRect(offset).isNull());
+    EXPECT_TRUE(text->characterRect(10).isNull());  // out of view: the view is at the end
+    EXPECT_FALSE(text->characterRect(299999).isNull());
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(2147483647, QAccessible::WordBoundary, &start, &end), QString());
+    EXPECT_EQ(std::pair(start, end), std::pair(300000, 300000));
+    EXPECT_EQ(text->textAtOffset(-5, QAccessible::CharBoundary, &start, &end), QStringLiteral("A"));
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 1));
+  }
+}
+
 }  // namespace
 }  // namespace widgets
