@@ -174,29 +174,6 @@ TEST_F(ReceivedEngineTest, SelectClampsToTheText) {
   EXPECT_EQ(Selected(), kAlphabet);
 }
 
-TEST_F(ReceivedEngineTest, StepsMoveAndExtendLikeALineEdit) {
-  const struct {
-    std::size_t caret, anchor;
-    Step step;
-    bool extend;
-    std::size_t expectedCaret, expectedAnchor;
-  } cases[] = {
-      {4, 4, Step::PreviousChar, false, 3, 3}, {0, 0, Step::PreviousChar, false, 0, 0},
-      {4, 4, Step::NextChar, true, 5, 4},      {9, 9, Step::NextChar, false, 9, 9},
-      {6, 2, Step::PreviousChar, false, 2, 2}, {2, 6, Step::NextChar, false, 6, 6},
-      {6, 2, Step::PreviousChar, true, 5, 2},  {7, 7, Step::NextWord, true, 9, 7},
-      {5, 5, Step::Start, true, 0, 5},         {5, 2, Step::End, false, 9, 9},
-  };
-  for (const auto& c : cases) {
-    Show("ab cd~ ef");
-    engine_.SetCaret(c.anchor);
-    engine_.SetCaret(c.caret, true);
-    engine_.Move(c.step, c.extend);
-    EXPECT_EQ(engine_.Caret(), c.expectedCaret) << "from " << c.caret << "/" << c.anchor;
-    EXPECT_EQ(engine_.Anchor(), c.expectedAnchor) << "from " << c.caret << "/" << c.anchor;
-  }
-}
-
 TEST_F(ReceivedEngineTest, ZeroWidthsStillScrollOneViewAtATime) {
   engine_.SetWidthOf([](char32_t) { return 0; });
   Show(std::string(100000, 'a'));
@@ -294,6 +271,33 @@ TEST(WordRuleTest, OneRuleForDoubleClickCtrlArrowsAndScreenReadersOverBothSource
   for (const WordCase& c : kWideWordCases) {
     std::shared_ptr<void> owner;
     CheckWords(c, OverTyped(c.text, owner), "typed");
+  }
+}
+
+TEST(StepTest, StepsMoveAndExtendLikeALineEditOverBothSources) {
+  const struct {
+    std::size_t caret, anchor;
+    Step step;
+    bool extend;
+    std::size_t expectedCaret, expectedAnchor;
+  } cases[] = {
+      {4, 4, Step::PreviousChar, false, 3, 3}, {0, 0, Step::PreviousChar, false, 0, 0},
+      {4, 4, Step::NextChar, true, 5, 4},      {9, 9, Step::NextChar, false, 9, 9},
+      {6, 2, Step::PreviousChar, false, 2, 2}, {2, 6, Step::NextChar, false, 6, 6},
+      {6, 2, Step::PreviousChar, true, 5, 2},  {7, 7, Step::NextWord, true, 9, 7},
+      {5, 5, Step::Start, true, 0, 5},         {5, 2, Step::End, false, 9, 9},
+  };
+  const Source sources[] = {{"received", OverReceived}, {"typed", OverTyped}};
+  for (const Source& source : sources) {
+    for (const auto& c : cases) {
+      std::shared_ptr<void> owner;
+      LineEngine& engine = source.make(U"ab cd~ ef", owner);
+      engine.SetCaret(c.anchor);
+      engine.SetCaret(c.caret, true);
+      engine.Move(c.step, c.extend);
+      EXPECT_EQ(engine.Caret(), c.expectedCaret) << source.name << " from " << c.caret << "/" << c.anchor;
+      EXPECT_EQ(engine.Anchor(), c.expectedAnchor) << source.name << " from " << c.caret << "/" << c.anchor;
+    }
   }
 }
 

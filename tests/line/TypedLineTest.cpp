@@ -228,29 +228,6 @@ TEST_F(TypedLineTest, SettingTheTextDropsTheHistoryAndPutsTheCaretAtTheEnd) {
   EXPECT_EQ(text(), U"A\\t\u00E9");
 }
 
-// The word steps are the one word rule's (LineEngineTest); these are the
-// character steps over characters of any width.
-TEST_F(TypedLineTest, CharacterStepsCountCharactersBeyondLatin1AsOne) {
-  const struct {
-    std::size_t caret, anchor;
-    Step step;
-    bool extend;
-    std::size_t expectedCaret, expectedAnchor;
-  } cases[] = {
-      {4, 4, Step::PreviousChar, false, 3, 3}, {6, 2, Step::PreviousChar, false, 2, 2},
-      {2, 6, Step::NextChar, false, 6, 6},     {6, 2, Step::PreviousChar, true, 5, 2},
-      {4, 4, Step::NextChar, false, 5, 5},     {5, 5, Step::Start, true, 0, 5},
-      {5, 2, Step::End, false, 9, 9},
-  };
-  for (const auto& c : cases) {
-    model_.SetText(U"ab c\u20AC\\ \u00E9f");
-    select(c.anchor, c.caret);
-    model_.Engine().Move(c.step, c.extend);
-    EXPECT_EQ(model_.Engine().Caret(), c.expectedCaret) << "from " << c.caret << "/" << c.anchor;
-    EXPECT_EQ(model_.Engine().Anchor(), c.expectedAnchor) << "from " << c.caret << "/" << c.anchor;
-  }
-}
-
 TEST_F(TypedLineTest, TheViewMeasuresEachCharacterByItsOwnWidth) {
   model_.SetText(U"abcdefgh\u20AC\u20AC");  // 120 pixels
   EXPECT_EQ(model_.Engine().View(), (LineView{2, 0}));

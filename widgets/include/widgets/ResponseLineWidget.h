@@ -32,7 +32,6 @@ class ResponseLine : public LineWidget {
   void bytesChanged();
   // The whole text, rendered now.
   std::string text() const;
-  const line::ReceivedText& receivedText() const { return text_; }
   std::string selectedText() const;
   // Puts the whole text on the clipboard, selected or not.
   void copyAll();
