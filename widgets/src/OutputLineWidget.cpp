@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "MenuText.h"
@@ -171,10 +172,12 @@ QString OutputLine::textIn(std::size_t from, std::size_t to) const {
   return TextOf(model_.Text().copy(from, to - from));
 }
 
+// The text first: when it finds no memory, nothing else is held.
 QMimeData* OutputLine::mimeFor(std::size_t from, std::size_t to) const {
-  auto* mime = new QMimeData;
-  mime->setText(textIn(from, to));
-  return mime;
+  const QString text = textIn(from, to);
+  auto mime = std::make_unique<QMimeData>();
+  mime->setText(text);
+  return mime.release();
 }
 
 void OutputLine::pasteFrom(QClipboard::Mode mode) {

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace widgets {
 namespace {
@@ -58,9 +59,9 @@ QMimeData* ResponseLine::mimeFor(std::size_t from, std::size_t to) const {
   to = std::min(to, text_.Length());
   QByteArray text(static_cast<qsizetype>(to - std::min(from, to)), Qt::Uninitialized);
   text_.Write(from, to, text.data());
-  auto* mime = new QMimeData;
+  auto mime = std::make_unique<QMimeData>();
   mime->setData(QStringLiteral("text/plain"), text);
-  return mime;
+  return mime.release();
 }
 
 QMenu* ResponseLine::createContextMenu() {
