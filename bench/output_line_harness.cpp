@@ -29,7 +29,7 @@
 
 #include "terminal/TerminalController.h"
 #include "testkit/FakePort.h"
-#include "widgets/OutputLine.h"
+#include "widgets/OutputLineWidget.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -100,7 +100,7 @@ struct Harness {
     frmMain.activateWindow();
     if (!QTest::qWaitForWindowActive(&frmMain)) std::fprintf(stderr, "the window did not become active\n");
   }
-  window::OutputLine* line() { return frmMain.outputLine(); }
+  widgets::OutputLine* line() { return frmMain.outputLine(); }
   void emptyLine() {
     frmMain.clearButton(1)->click();
     line()->setFocus();

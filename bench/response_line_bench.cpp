@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bytes/ByteLog.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/ResponseLineWidget.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ class ShownLine {
     line_.show();
     QApplication::processEvents();
   }
-  window::ResponseLine& operator*() { return line_; }
-  window::ResponseLine* operator->() { return &line_; }
+  widgets::ResponseLine& operator*() { return line_; }
+  widgets::ResponseLine* operator->() { return &line_; }
 
  private:
-  window::ResponseLine line_;
+  widgets::ResponseLine line_;
 };
 
 // Arguments: bytes held, view (1 ASCII, 0 hex).

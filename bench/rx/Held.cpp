@@ -15,7 +15,7 @@
 
 #include "notation/notation.h"
 #include "rx/Process.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/SaveBytes.h"
 
 namespace rx {
@@ -34,7 +34,7 @@ std::string Render(std::string_view bytes, bool ascii) {
 // random byte offsets and compares it with their rendering; where each
 // sample starts in the text is found by rendering the bytes before it, one
 // pass over the whole stream for all samples.
-bool SamplesMatch(window::ResponseLine& line, std::string_view bytes, bool ascii) {
+bool SamplesMatch(widgets::ResponseLine& line, std::string_view bytes, bool ascii) {
   std::mt19937_64 generator(11);
   std::vector<std::size_t> starts(kSamples);
   for (std::size_t& start : starts) start = generator() % (bytes.size() - std::min(bytes.size(), kSampleBytes) + 1);
@@ -115,7 +115,7 @@ HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view,
   ReturnFreeMemory();
   result.residentAfterSwitch = above();
 
-  window::ResponseLine& line = terminal.responseLine();
+  widgets::ResponseLine& line = terminal.responseLine();
   result.samplesMatch = SamplesMatch(line, sent, view == 1);
   terminal.ChooseView(view);
   result.samplesMatch = result.samplesMatch && SamplesMatch(line, sent, view == 0);
@@ -124,7 +124,7 @@ HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view,
 }
 
 TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent) {
-  window::ResponseLine& line = terminal.responseLine();
+  widgets::ResponseLine& line = terminal.responseLine();
   const bool ascii = terminal.state().bAscii;
   TakeOutResult result;
   line.setFocus();

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "terminal/MenuGroup.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/ResponseLineWidget.h"
 
 namespace rx {
 

@@ -8,7 +8,7 @@
 #include "app/Corvane.h"
 #include "rx/PaintClock.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
 
 namespace rx {
@@ -40,7 +40,7 @@ class WiredTerminal {
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
 
-  window::ResponseLine& responseLine() { return *frmMain_.responseLine(); }
+  widgets::ResponseLine& responseLine() { return *frmMain_.responseLine(); }
   PaintClock& paintClock() { return paintClock_; }
   // Time spent inside the controller's OnComm handler.
   double handlerSeconds() const { return handlerSeconds_; }

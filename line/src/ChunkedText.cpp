@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace window {
+namespace line {
 namespace {
 
 constexpr std::size_t kChunk = 16384;
@@ -114,4 +114,4 @@ void ChunkedText::assignLatin1(std::string_view text) {
   renumber(0);
 }
 
-}  // namespace window
+}  // namespace line

@@ -5,18 +5,48 @@
 
 #include "notation/notation.h"
 
-namespace window {
+namespace line {
 namespace {
 
 constexpr std::size_t kHexToken = 3;
 // Bytes rendered per step of Write: their text (at most 64 KiB) stays in cache.
 constexpr std::size_t kSlice = std::size_t{16} * 1024;
+// Characters of one piece kept for reads: a few view widths, so that the reads
+// of one operation (at most one view width either side of a point) touch one
+// or two pieces.
+constexpr std::size_t kPiece = 1024;
 
 }  // namespace
 
 std::size_t ReceivedText::Length() const {
   if (bytes_ == nullptr) return 0;
   return ascii_ ? bytes_->escapedLength() : kHexToken * bytes_->size();
+}
+
+char32_t ReceivedText::operator[](std::size_t pos) const {
+  const Piece& piece = PieceAt(pos);
+  return static_cast<unsigned char>(piece.chars[pos - piece.start]);
+}
+
+// Pieces start at multiples of kPiece; the one at the end of the text is
+// rendered again once the text has grown past what it holds.
+const ReceivedText::Piece& ReceivedText::PieceAt(std::size_t pos) const {
+  for (const std::size_t k : {newer_, 1 - newer_}) {
+    const Piece& piece = pieces_[k];
+    if (pos >= piece.start && pos - piece.start < piece.chars.size()) return piece;
+  }
+  newer_ = 1 - newer_;
+  Piece& piece = pieces_[newer_];
+  piece.start = pos / kPiece * kPiece;
+  piece.chars = Render(piece.start, piece.start + kPiece);
+  rendered_ = std::max(rendered_, Length());
+  return piece;
+}
+
+void ReceivedText::Changed() {
+  const std::size_t length = Length();
+  if (length < rendered_) pieces_ = {};
+  rendered_ = length;  // the pieces, if any, hold no more than this
 }
 
 ReceivedText::Token ReceivedText::TokenAt(std::size_t pos) const {
@@ -55,4 +85,4 @@ std::string ReceivedText::Render(std::size_t from, std::size_t to) const {
   return text;
 }
 
-}  // namespace window
+}  // namespace line

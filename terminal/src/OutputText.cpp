@@ -16,8 +16,11 @@ void TerminalController::selectAll() {
 }
 
 // Turns the typed text into bytes in the current view and shows those bytes
-// again in canonical form. On a committed line this changes nothing.
+// again in canonical form. A line unchanged since the last commit already
+// shows strOutput so: nothing is copied, decoded or rewritten (a Send click
+// commits twice, on the focus loss and again in onSend).
 void TerminalController::commit() {
+  if (!frmMain_.OutputEdited()) return caretToEnd(TextLine::Output);
   state_.strOutput.clear();
   const std::u32string typed = frmMain_.OutputText();
   state_.strOutput = state_.bAscii ? notation::DecodeEscaped(typed) : notation::DecodeHex(typed);
@@ -29,7 +32,7 @@ void TerminalController::onSend(int index) {
   if (index != 1) return;
   // A click can arrive without the output line losing the focus first (a
   // button that takes no focus, a keyboard activation): commit here too, so
-  // Send always writes what the line shows. The commit is idempotent.
+  // Send always writes what the line shows.
   commit();
   send(state_.strOutput);
 }

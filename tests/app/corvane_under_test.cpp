@@ -49,8 +49,8 @@
 #include "app/StopSignals.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
-#include "widgets/OutputLine.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ void Run(app::Corvane& corvane, const std::string& line) {
   const std::size_t space = line.find(' ');
   const std::string command = line.substr(0, space);
   const std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
-  window::ResponseLine& response = *corvane.frmMain().responseLine();
-  window::OutputLine& output = *corvane.frmMain().outputLine();
+  widgets::ResponseLine& response = *corvane.frmMain().responseLine();
+  widgets::OutputLine& output = *corvane.frmMain().outputLine();
   if (command == "headroom") {
     if (!LimitAddressSpace(std::stoul(argument))) Say("headroom failed");
   } else if (command == "copy-all") {

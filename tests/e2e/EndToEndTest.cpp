@@ -19,8 +19,8 @@
 #include "serial/QtSerialPort.h"
 #include "testkit/Background.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/OutputLine.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
 
 namespace {

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The response line's text read in pieces, and the model's geometry over it,
-// both against the whole rendering.
+// The received bytes read as text in pieces, and the engine's geometry over
+// them, both against the whole rendering.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "bytes/ByteLog.h"
+#include "line/LineEngine.h"
 #include "line/LineView.h"
 #include "line/ReceivedText.h"
-#include "line/ResponseLineModel.h"
 #include "notation/notation.h"
 
-namespace window {
+namespace line {
 namespace {
 
 std::string RandomBytes(std::size_t count, unsigned seed) {
@@ -31,7 +31,7 @@ class ReceivedTextTest : public testing::TestWithParam<bool> {
   bool ascii() const { return GetParam(); }
 };
 
-TEST_P(ReceivedTextTest, EveryRangeIsThatRangeOfTheWholeRendering) {
+TEST_P(ReceivedTextTest, EveryRangeAndEveryCharacterIsThatOfTheWholeRendering) {
   // Longer than Write's slice of 16 KiB, so copies cross slices.
   const std::string bytes = RandomBytes(40000, 3);
   bytes::ByteLog log;
@@ -49,6 +49,26 @@ TEST_P(ReceivedTextTest, EveryRangeIsThatRangeOfTheWholeRendering) {
   }
   EXPECT_EQ(text.Render(whole.size() - 2, whole.size() + 5), whole.substr(whole.size() - 2));
   EXPECT_EQ(text.Render(10, 5), "");
+  // Single characters, read in runs and in jumps, as the engine reads them.
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t pos = i % 3 == 0 ? generator() % whole.size() : (i * 37) % whole.size();
+    ASSERT_EQ(text[pos], static_cast<unsigned char>(whole[pos])) << pos;
+  }
+}
+
+// A cleared log refilled is rendered afresh, not read from what was kept.
+TEST_P(ReceivedTextTest, AClearedLogIsReadAfresh) {
+  bytes::ByteLog log;
+  log.append("abcdef");
+  ReceivedText text(log, ascii());
+  const char32_t before = text[4];
+  log.clear();
+  text.Changed();
+  log.append("\x01\x02\x03");
+  text.Changed();
+  const std::string whole = Rendering(log.view(), ascii());
+  for (std::size_t pos = 0; pos < whole.size(); ++pos) EXPECT_EQ(text[pos], static_cast<unsigned char>(whole[pos]));
+  EXPECT_NE(text[4], before);
 }
 
 TEST_P(ReceivedTextTest, TokenEdges) {
@@ -73,61 +93,64 @@ INSTANTIATE_TEST_SUITE_P(Views, ReceivedTextTest, testing::Bool(),
 
 // Widths that differ per character, some wider than others by far, so that a
 // walk reading the wrong character or stopping short shows.
-CharWidths MixedWidths() {
-  CharWidths widths;
-  for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = 3 + static_cast<int>(c * 5 % 11);
-  widths['\\'] = 25;
-  return widths;
-}
+int MixedWidths(char32_t c) { return c == U'\\' ? 25 : 3 + static_cast<int>(c * 5 % 11); }
 
-// The model renders only slices; LineView's functions on the whole text are
-// the oracle. A random walk of caret moves and appends, checked after each.
-TEST_P(ReceivedTextTest, ModelGeometryMatchesTheWholeText) {
+// The engine reads the received text in pieces; LineView's functions on the
+// whole text are the oracle. A random walk of caret moves and appends,
+// checked after each.
+TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
   const std::string bytes = RandomBytes(30000, 5);
   bytes::ByteLog log;
   log.append(std::string_view(bytes).substr(0, 1000));
-  ResponseLineModel model;
-  model.SetWidths(MixedWidths());
+  ReceivedText text(log, ascii());
+  LineEngine model(TextRef(text), Align::Right);
+  model.SetWidthOf(MixedWidths);
   model.SetViewWidth(217);
-  model.Show(log, ascii());
+  model.Reset();
 
   std::mt19937 generator(6);
-  LineView expected = ScrollToCaret(Rendering(log.view(), ascii()), MixedWidths(), 217, model.Length(), {});
+  LineView expected = ScrollToCaret(Rendering(log.view(), ascii()), MixedWidths, 217, model.Length(), {});
   std::size_t fed = 1000;
   for (int step = 0; step < 1500; ++step) {
     const std::string whole = Rendering(log.view(), ascii());
     const std::size_t caret = model.Caret();
     ASSERT_EQ(model.View(), expected) << "step " << step << " caret " << caret;
     for (std::size_t pos = expected.first; pos <= std::min(whole.size(), expected.first + 60); pos += 7) {
-      ASSERT_EQ(model.X(pos), BoundaryX(whole, MixedWidths(), 217, expected, pos)) << "step " << step;
+      ASSERT_EQ(model.X(pos), BoundaryX(whole, MixedWidths, 217, expected, pos)) << "step " << step;
     }
     const int x = static_cast<int>(generator() % 400) - 100;
-    ASSERT_EQ(model.PositionAt(x), PositionAt(whole, MixedWidths(), expected, x)) << "step " << step;
-    ASSERT_EQ(model.VisibleEnd(), VisibleEnd(whole, MixedWidths(), 217, expected)) << "step " << step;
+    ASSERT_EQ(model.PositionAt(x), PositionAt(whole, MixedWidths, expected, x)) << "step " << step;
+    ASSERT_EQ(model.VisibleEnd(), VisibleEnd(whole, MixedWidths, 217, expected)) << "step " << step;
     const std::size_t end = model.VisibleEnd();
-    ASSERT_EQ(model.Chars(expected.first, end), whole.substr(expected.first, end - expected.first));
+    const std::u32string shown = model.ShownChars(expected.first, end);
+    ASSERT_EQ(std::string(shown.begin(), shown.end()), whole.substr(expected.first, end - expected.first));
 
     switch (generator() % 4) {
       case 0: {  // the caret jumps anywhere
         const std::size_t to = generator() % (whole.size() + 1);
         model.SetCaret(to);
-        expected = ScrollToCaret(whole, MixedWidths(), 217, to, expected);
+        expected = ScrollToCaret(whole, MixedWidths, 217, to, expected);
         break;
       }
       case 1: {  // a few steps either way
         const std::size_t to = std::min(whole.size(), caret + generator() % 60 - std::min<std::size_t>(caret, 30));
         model.SetCaret(to);
-        expected = ScrollToCaret(whole, MixedWidths(), 217, to, expected);
+        expected = ScrollToCaret(whole, MixedWidths, 217, to, expected);
         break;
       }
-      default: {  // bytes arrive; a caret at the end follows
+      default: {  // bytes arrive; the caret stays, and then, as a receive does, goes to the end
         const std::size_t n = std::min<std::size_t>(generator() % 50, bytes.size() - fed);
         log.append(std::string_view(bytes).substr(fed, n));
         fed += n;
-        model.Changed();
+        text.Changed();
+        model.TextChanged();
         const std::string grown = Rendering(log.view(), ascii());
-        const std::size_t wanted = caret == whole.size() ? grown.size() : caret;
-        expected = ScrollToCaret(grown, MixedWidths(), 217, wanted, expected);
+        expected = ScrollToCaret(grown, MixedWidths, 217, caret, expected);
+        ASSERT_EQ(model.View(), expected) << "step " << step << " after an append";
+        if (generator() % 2 == 0) {
+          model.SetCaret(grown.size());
+          expected = ScrollToCaret(grown, MixedWidths, 217, grown.size(), expected);
+        }
         break;
       }
     }
@@ -135,4 +158,4 @@ TEST_P(ReceivedTextTest, ModelGeometryMatchesTheWholeText) {
 }
 
 }  // namespace
-}  // namespace window
+}  // namespace line

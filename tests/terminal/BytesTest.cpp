@@ -97,10 +97,17 @@ TEST_F(BytesTest, GainingFocusSelectsTheWholeLine) {
   EXPECT_EQ(window.output.selLength, 3u);
 }
 
-TEST_F(BytesTest, SendWritesTheCommittedBytesEveryTime) {
+// A Send click commits once on the focus loss and again in the click: a line
+// unchanged since its commit is not read, decoded or rewritten again, but its
+// caret still goes to the end.
+TEST_F(BytesTest, SendWritesTheCommittedBytesEveryTimeWithoutCommittingAgain) {
   typeAndLeave("Hello\\r\\n");
+  const int rewrites = window.outputRewrites;
+  window.output.selStart = 2;
   clickSend();
   clickSend();
+  EXPECT_EQ(window.outputRewrites, rewrites);
+  EXPECT_EQ(window.output.selStart, window.output.text.size());
   ASSERT_EQ(port.written.size(), 2u);
   EXPECT_EQ(port.written[0], "\x48\x65\x6C\x6C\x6F\x0D\x0A");
   EXPECT_EQ(port.written[1], port.written[0]);
@@ -109,7 +116,9 @@ TEST_F(BytesTest, SendWritesTheCommittedBytesEveryTime) {
 
 TEST_F(BytesTest, SendCommitsALineThatDidNotLoseTheFocus) {
   window.type("\\x41\\t");  // typed, then Send activated without a focus change
+  const int rewrites = window.outputRewrites;
   clickSend();
+  EXPECT_EQ(window.outputRewrites, rewrites + 1);
   ASSERT_EQ(port.written.size(), 1u);
   EXPECT_EQ(port.written[0], "A\t");
   EXPECT_EQ(window.output.text, U"A\\t");
@@ -180,8 +189,9 @@ TEST_F(BytesTest, ClearEmptiesOneLineWithItsBuffer) {
   EXPECT_EQ(state().strOutput, "");
   EXPECT_EQ(state().strReceived, "in");
 
+  const int told = window.receivedChanges;
   clickClear(2);
-  EXPECT_EQ(window.response.shownLength, 0u);  // the window was told
+  EXPECT_EQ(window.receivedChanges, told + 1);
   view(1);
   EXPECT_EQ(window.response.text(), "");
   EXPECT_EQ(state().strReceived, "");

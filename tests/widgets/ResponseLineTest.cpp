@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/ResponseLine.h"
+#include "widgets/ResponseLineWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -20,7 +19,7 @@
 
 #include "notation/notation.h"
 
-namespace window {
+namespace widgets {
 namespace {
 
 // Printable ASCII in an order that repeats only every 95 characters, so that
@@ -83,6 +82,8 @@ class ResponseLineTest : public testing::Test {
   ResponseLine line_;
 };
 
+// Where the caret goes on a receive is the controller's rule: the line keeps
+// it where it was put.
 TEST_F(ResponseLineTest, ShowAppendAndClearKeepEveryCharacterAndTheCaret) {
   const std::string big = Printable(100000);  // past a line edit's default limit of 32,767
   Show(big);
@@ -91,7 +92,7 @@ TEST_F(ResponseLineTest, ShowAppendAndClearKeepEveryCharacterAndTheCaret) {
 
   Append("tail");
   EXPECT_EQ(line_.length(), big.size() + 4);
-  EXPECT_EQ(line_.cursorPosition(), line_.length());
+  EXPECT_EQ(line_.cursorPosition(), big.size());
 
   line_.setCursorPosition(10);
   Append("more");
@@ -103,7 +104,7 @@ TEST_F(ResponseLineTest, ShowAppendAndClearKeepEveryCharacterAndTheCaret) {
   EXPECT_EQ(line_.cursorPosition(), 0u);
   Append("\r");
   EXPECT_EQ(line_.text(), "\\r");
-  EXPECT_EQ(line_.cursorPosition(), 2u);
+  EXPECT_EQ(line_.cursorPosition(), 0u);
 }
 
 TEST_F(ResponseLineTest, ShowingTheOtherViewRendersTheSameBytesAgain) {
@@ -288,20 +289,12 @@ TEST_F(ResponseLineTest, FollowsAFontChange) {
   EXPECT_EQ(line_.cursorPosition(), 2000u);
 }
 
-TEST_F(ResponseLineTest, RepaintsAtMostOncePerFrameHoweverManyAppendsArrive) {
+// How often it paints is the pacer's (FramePacerTest); the line has to ask.
+TEST_F(ResponseLineTest, AnAppendIsPainted) {
   PaintCounter counter;
   line_.installEventFilter(&counter);
-  QTest::qWait(50);
-  counter.paints = 0;
-
-  QElapsedTimer clock;
-  clock.start();
-  for (int i = 0; i < 300; ++i) {
-    Append(Printable(64));
-    QCoreApplication::processEvents();
-  }
-  EXPECT_LE(counter.paints, clock.elapsed() / 16 + 2);
-
+  for (int i = 0; i < 300; ++i) Append(Printable(64));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
   const int before = counter.paints;
   Append("last");
   EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 1000));
@@ -351,13 +344,13 @@ TEST_F(ResponseLineTest, CopyAllTakesOneSnapshotWhileBytesKeepArriving) {
   int sent = 0;
   QObject::connect(&arrivals, &QTimer::timeout, [&] { Append(std::to_string(sent++) + "\r"); });
   arrivals.start(1);
-  QTest::qWait(30);
-  line_.setCursorPosition(0);  // what Ctrl+A does is undone by the next arrival's caret move; Copy All needs none
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sent >= 5; }, 2000));
+  line_.setCursorPosition(0);  // Copy All needs no selection
   std::unique_ptr<QMenu> menu(line_.createContextMenu());
   menu->actions()[1]->trigger();
   const std::string snapshot = notation::RenderEscaped(log_.view());
   const std::size_t heldThen = log_.size();
-  QTest::qWait(30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log_.size() > heldThen; }, 2000));
   arrivals.stop();
   ASSERT_GT(heldThen, 0u);
   EXPECT_GT(log_.size(), heldThen);
@@ -409,4 +402,4 @@ TEST(ResponseLineFocusTest, TabReachesTheLine) {
 }
 
 }  // namespace
-}  // namespace window
+}  // namespace widgets

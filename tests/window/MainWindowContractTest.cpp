@@ -12,8 +12,8 @@
 #include "bytes/ByteLog.h"
 #include "terminal/MenuTree.h"
 #include "testkit/FakeWindow.h"
-#include "widgets/OutputLine.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -49,14 +49,14 @@ struct Fake {
 struct Real {
   window::QtMainWindow window;
   Shown shown() const {
-    const window::ResponseLine& line = *window.responseLine();
-    const std::size_t start = line.model().SelectionStart();
-    return {line.text(), start, line.model().SelectionEnd() - start};
+    const widgets::ResponseLine& line = *window.responseLine();
+    const std::size_t start = line.engine().SelectionStart();
+    return {line.text(), start, line.engine().SelectionEnd() - start};
   }
   void type(std::u32string text) { window.outputLine()->setText(text); }
   OutputShown output() const {
-    const window::OutputLineModel& model = window.outputLine()->model();
-    return {window.outputLine()->text(), model.SelectionStart(), model.SelectionEnd() - model.SelectionStart()};
+    const line::LineEngine& engine = window.outputLine()->engine();
+    return {window.outputLine()->text(), engine.SelectionStart(), engine.SelectionEnd() - engine.SelectionStart()};
   }
   std::string panel(int n) const { return window.statusPanel(n).toStdString(); }
   std::string connectCaption() const { return window.connectAction()->text().toStdString(); }
@@ -86,14 +86,16 @@ class MainWindowContractTest : public testing::Test {
 using Windows = testing::Types<Fake, Real>;
 TYPED_TEST_SUITE(MainWindowContractTest, Windows);
 
-TYPED_TEST(MainWindowContractTest, ShowsTheLogAndFollowsItsEndUnlessTheUserMovedAway) {
+// The caret goes where it is put; bytes arriving move it nowhere (the
+// controller puts it at the end after every receive).
+TYPED_TEST(MainWindowContractTest, ShowsTheLogAndKeepsTheCaretWhereItWasPut) {
   auto& w = this->w_.window;
   this->log_.append("A\r");
   w.ShowReceived(this->log_, true);
   this->expect("A\\r", 3, 0, __LINE__);
 
   this->arrive("\\");
-  this->expect("A\\r\\\\", 5, 0, __LINE__);
+  this->expect("A\\r\\\\", 3, 0, __LINE__);
 
   w.SetSelStart(TextLine::Response, 1);
   this->arrive("B");
@@ -116,7 +118,22 @@ TYPED_TEST(MainWindowContractTest, ShowsTheLogAndFollowsItsEndUnlessTheUserMoved
   w.ReceivedChanged();
   this->expect("", 0, 0, __LINE__);
   this->arrive("\xFF");
-  this->expect(" FF", 3, 0, __LINE__);
+  this->expect(" FF", 0, 0, __LINE__);
+}
+
+// What the controller's commit asks before it reads the line: a text set by
+// it and not touched since needs no second commit.
+TYPED_TEST(MainWindowContractTest, TheOutputLineIsEditedUntilSetAndAgainOnceTyped) {
+  auto& w = this->w_.window;
+  EXPECT_TRUE(w.OutputEdited());  // the design text was never committed
+  w.SetOutputText("abc");
+  EXPECT_FALSE(w.OutputEdited());
+  w.SetSelStart(TextLine::Output, 1);
+  EXPECT_FALSE(w.OutputEdited());  // a caret move is no edit
+  this->w_.type(U"abcd");
+  EXPECT_TRUE(w.OutputEdited());
+  w.SetOutputText("abcd");
+  EXPECT_FALSE(w.OutputEdited());
 }
 
 // Before startup both show the design state: "Text1" in the output line, the

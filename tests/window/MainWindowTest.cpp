@@ -29,8 +29,8 @@
 #include "terminal/MenuTree.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
-#include "widgets/OutputLine.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "terminal/TerminalController.h"
 #include "testkit/FakePort.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/OutputLine.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -44,7 +44,7 @@ class OutputLineWindowTest : public ::testing::Test {
   }
 
  public:
-  window::OutputLine* line() { return frmMain.outputLine(); }
+  widgets::OutputLine* line() { return frmMain.outputLine(); }
   // A key as the keyboard delivers it: to the open menu if there is one,
   // otherwise to whatever has the focus.
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/LineFrame.h"
+#include "LineFrame.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
-namespace window {
+namespace widgets {
 namespace {
 
 // The margins a line edit keeps between its frame and its text.
@@ -74,4 +74,4 @@ QSize LineMinimumSizeHint(const QWidget& line, bool readOnly) {
   return FromText(line, readOnly, QSize(metrics.maxWidth(), metrics.height()));
 }
 
-}  // namespace window
+}  // namespace widgets

@@ -20,8 +20,8 @@
 
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
-#include "widgets/OutputLine.h"
-#include "widgets/ResponseLine.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/SaveBytes.h"
 
 namespace window {
@@ -70,12 +70,12 @@ void QtMainWindow::buildControls() {
   auto* client = new QWidget(this);
   auto* label2 = new QLabel(QStringLiteral("Output:"), client);
   auto* label3 = new QLabel(QStringLiteral("Response:"), client);
-  txtTextOut_ = new OutputLine(client);
+  txtTextOut_ = new widgets::OutputLine(client);
   txtTextOut_->setText(U"Text1");  // the design text, until startup clears the line
   txtTextOut_->setFont(LineFont());
   btnSend_ = new QPushButton(QStringLiteral("Send"), client);
   btnClearOut_ = new QPushButton(QStringLiteral("Clear"), client);
-  txtResponse_ = new ResponseLine(client);
+  txtResponse_ = new widgets::ResponseLine(client);
   txtResponse_->setFont(LineFont());
   btnClearResp_ = new QPushButton(QStringLiteral("Clear"), client);
   // The labels name the lines for screen readers.
@@ -117,17 +117,14 @@ void QtMainWindow::buildControls() {
   txtTextOut_->setFocus();
 
   using Kind = WindowEvent::Kind;
-  connect(txtTextOut_, &OutputLine::gotFocus, this, [this] { deliver({Kind::OutputGotFocus}); });
-  connect(txtTextOut_, &OutputLine::lostFocus, this, [this] { deliver({Kind::OutputLostFocus}); });
+  connect(txtTextOut_, &widgets::OutputLine::gotFocus, this, [this] { deliver({Kind::OutputGotFocus}); });
+  connect(txtTextOut_, &widgets::OutputLine::lostFocus, this, [this] { deliver({Kind::OutputLostFocus}); });
   connect(btnSend_, &QPushButton::clicked, this, [this] { deliver({Kind::SendClick, 1}); });
   connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 1}); });
   connect(btnClearResp_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 2}); });
-  connect(txtResponse_, &ResponseLine::saveRequested, this, &QtMainWindow::saveReceived);
-  const auto tellCopyFailed = [this](const QString& reason) {
-    ShowMessage(reason.toStdString(), MessageIcon::None, kAppTitle);
-  };
-  connect(txtTextOut_, &OutputLine::copyFailed, this, tellCopyFailed);
-  connect(txtResponse_, &ResponseLine::copyFailed, this, tellCopyFailed);
+  connect(txtResponse_, &widgets::ResponseLine::saveRequested, this, &QtMainWindow::saveReceived);
+  connect(txtTextOut_, &widgets::LineWidget::copyFailed, this, &QtMainWindow::copyFailed);
+  connect(txtResponse_, &widgets::LineWidget::copyFailed, this, &QtMainWindow::copyFailed);
   setCentralWidget(client);
 }
 
@@ -224,7 +221,12 @@ QString QtMainWindow::statusPanel(int panel) const {
 
 std::u32string QtMainWindow::OutputText() const { return txtTextOut_->text(); }
 
-void QtMainWindow::SetOutputText(std::string_view text) { txtTextOut_->setLatin1Text(text); }
+void QtMainWindow::SetOutputText(std::string_view text) {
+  txtTextOut_->setLatin1Text(text);
+  committed_ = txtTextOut_->revision();
+}
+
+bool QtMainWindow::OutputEdited() const { return committed_ != txtTextOut_->revision(); }
 
 void QtMainWindow::ShowReceived(const bytes::ByteLog& bytes, bool ascii) {
   received_ = &bytes;
@@ -244,6 +246,11 @@ void QtMainWindow::saveReceived() {
   if (reason.isEmpty()) return;
   const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(path, reason);
   ShowMessage(text.toStdString(), MessageIcon::None, kAppTitle);
+}
+
+// Like Save, the window's own: nothing of the terminal's state is involved.
+void QtMainWindow::copyFailed(const QString& reason) {
+  ShowMessage(reason.toStdString(), MessageIcon::None, kAppTitle);
 }
 
 std::size_t QtMainWindow::TextLength(TextLine line) const {

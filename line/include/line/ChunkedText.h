@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace window {
+namespace line {
 
 // An editable text of char32_t, one per character, held in chunks of about
 // 16K characters: an edit anywhere costs what it adds or removes plus one
@@ -44,4 +44,4 @@ class ChunkedText {
   mutable std::size_t last_ = 0;  // the chunk of the last read
 };
 
-}  // namespace window
+}  // namespace line

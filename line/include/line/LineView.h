@@ -2,18 +2,11 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <concepts>
 #include <cstddef>
 #include <optional>
-#include <string_view>
 
-namespace window {
-
-// Advance in pixels of each of the 256 byte values. Every entry is at least 1,
-// so that a walk over the text ends after at most one view width of steps
-// however long the text is.
-using CharWidths = std::array<int, 256>;
+namespace line {
 
 // Which part of a one-line text is in view: the character at `first` starts
 // `x` pixels from the left edge of the view. x is above zero only when the
@@ -26,8 +19,10 @@ struct LineView {
 };
 
 // What the functions below walk: any text with size() and operator[] (a
-// string of bytes, of char32_t, or a gap buffer), measured by a function from
-// one of its characters to its advance, at least 1 for every character.
+// string, a text source, the shown text of an engine), measured by a function
+// from one of its characters to its advance, at least 1 for every character,
+// so that a walk ends after at most one view width of steps however long the
+// text is.
 template <typename Text>
 concept LineText = requires(const Text& text, std::size_t i) {
   { text.size() } -> std::convertible_to<std::size_t>;
@@ -38,8 +33,7 @@ concept CharWidth = requires(const WidthOf& widthOf, const Text& text, std::size
   { widthOf(text[i]) } -> std::convertible_to<int>;
 };
 
-// Every function below costs O(view width), never O(text length). The
-// overloads over bytes with a CharWidths table are the same functions.
+// Every function below costs O(view width), never O(text length).
 
 // The x of the boundary before text[pos] (pos may be text.size()) when it is
 // inside [0, width]; a value below 0 or above width when it is out of view.
@@ -125,9 +119,4 @@ std::size_t VisibleEnd(const Text& text, const WidthOf& widthOf, int width, Line
   return i;
 }
 
-LineView ScrollToCaret(std::string_view text, const CharWidths& widths, int width, std::size_t caret, LineView current);
-int BoundaryX(std::string_view text, const CharWidths& widths, int width, LineView view, std::size_t pos);
-std::size_t PositionAt(std::string_view text, const CharWidths& widths, LineView view, int x);
-std::size_t VisibleEnd(std::string_view text, const CharWidths& widths, int width, LineView view);
-
-}  // namespace window
+}  // namespace line

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
 #include "bytes/ByteLog.h"
 
-namespace window {
+namespace line {
 
-// The response line's text: the rendering of a byte log in the ASCII view or
-// the hex view, read in pieces. It keeps no text: every read renders the few
-// bytes under the characters asked for, found through the log's index (ASCII)
-// or by arithmetic (hex, 3 characters a byte). The log must outlive it.
+// The received bytes as text: the rendering of a byte log in the ASCII view
+// or the hex view, a read-only text source. It keeps no text: every read
+// renders the few bytes under the characters asked for, found through the
+// log's index (ASCII) or by arithmetic (hex, 3 characters a byte), and keeps
+// the last two pieces it rendered, so that the engine's short runs of reads
+// around the view and the caret render each piece once. The log must outlive
+// it.
 class ReceivedText {
  public:
   ReceivedText() = default;
@@ -19,6 +23,14 @@ class ReceivedText {
 
   bool Ascii() const { return ascii_; }
   std::size_t Length() const;
+  std::size_t size() const { return Length(); }
+  // The character at pos (< Length()).
+  char32_t operator[](std::size_t pos) const;
+  // The log has grown or has been cleared since the last call: a cleared
+  // log's pieces are dropped (a grown one's stay true, as the log only grows
+  // until cleared).
+  void Changed();
+
   // The byte whose token holds the character at pos (< Length()), and where
   // in the text its token starts. E.g. in the ASCII view of "A\r", position 2
   // is in byte 1, whose token starts at 1.
@@ -35,8 +47,17 @@ class ReceivedText {
   std::string Render(std::size_t from, std::size_t to) const;
 
  private:
+  struct Piece {
+    std::size_t start = 0;
+    std::string chars;
+  };
+  const Piece& PieceAt(std::size_t pos) const;
+
   const bytes::ByteLog* bytes_ = nullptr;
   bool ascii_ = true;
+  mutable std::array<Piece, 2> pieces_;
+  mutable std::size_t newer_ = 0;     // the piece rendered last
+  mutable std::size_t rendered_ = 0;  // the length when a piece was last rendered or Changed looked
 };
 
-}  // namespace window
+}  // namespace line

@@ -34,6 +34,9 @@ class MainWindow {
   // (Latin-1; the controller only ever sets renderings, which are ASCII).
   // The caret goes to the end, nothing selected.
   virtual void SetOutputText(std::string_view text) = 0;
+  // Whether the output line's text has changed since the last SetOutputText
+  // (true before the first: the line starts with a text of its own).
+  virtual bool OutputEdited() const = 0;
 
   // From now on the response line shows the rendering of `bytes` in the ASCII
   // view (`ascii`) or the hex view. It renders only what it must (what is in
@@ -41,8 +44,9 @@ class MainWindow {
   // copy of its own. `bytes` stays alive and in place for as long as the
   // window may read it. The caret goes to the end, nothing selected.
   virtual void ShowReceived(const bytes::ByteLog& bytes, bool ascii) = 0;
-  // The bytes shown have grown or have been cleared since the last call. A
-  // caret at the old end with nothing selected follows the new end.
+  // The bytes shown have grown or have been cleared since the last call. The
+  // caret and the selection stay where they are (within a cleared text); the
+  // caller moves them.
   virtual void ReceivedChanged() = 0;
 
   virtual std::size_t TextLength(TextLine line) const = 0;

@@ -25,6 +25,7 @@ struct OutputLine {
   std::u32string text;
   std::size_t selStart = 0;
   std::size_t selLength = 0;
+  bool edited = true;  // since the last SetOutputText; the design text counts as typed
 };
 
 // The response line shows a byte log; it renders it whenever a test reads it.
@@ -33,7 +34,6 @@ struct ResponseLine {
   bool ascii = true;
   std::size_t selStart = 0;
   std::size_t selLength = 0;
-  std::size_t shownLength = 0;  // as of the last ShowReceived or ReceivedChanged
 
   std::string text() const {
     if (bytes == nullptr) return "";
@@ -73,8 +73,11 @@ class FakeWindow : public window::MainWindow {
 
   // The user typing into the output line (before any commit): the line then
   // holds these characters; a narrow text is taken as UTF-8.
-  void type(std::u32string text) { output.text = std::move(text); }
-  void type(std::string_view utf8) { output.text = CharsOfUtf8(utf8); }
+  void type(std::u32string text) {
+    output.text = std::move(text);
+    output.edited = true;
+  }
+  void type(std::string_view utf8) { type(CharsOfUtf8(utf8)); }
 
   bool isChecked(window::MenuGroup group, int index) const { return checked.at({group, index}); }
   bool isEnabled(window::MenuGroup group, int index) const {
@@ -88,17 +91,19 @@ class FakeWindow : public window::MainWindow {
     for (const char c : text) output.text.push_back(static_cast<unsigned char>(c));  // Latin-1
     output.selStart = output.text.size();
     output.selLength = 0;
+    output.edited = false;
+    ++outputRewrites;
   }
+  bool OutputEdited() const override { return output.edited; }
   void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override {
     response = {&bytes, ascii};
-    response.shownLength = response.selStart = response.text().size();
+    response.selStart = response.text().size();
   }
+  // The caret stays where it is: the controller moves it.
   void ReceivedChanged() override {
     const std::size_t length = response.text().size();
-    const bool follow = response.selLength == 0 && response.selStart == response.shownLength;
-    if (follow || response.selStart > length) response.selStart = length;
+    response.selStart = std::min(response.selStart, length);
     response.selLength = std::min(response.selLength, length - response.selStart);
-    response.shownLength = length;
     ++receivedChanges;
   }
   std::size_t TextLength(window::TextLine line) const override {
@@ -107,7 +112,8 @@ class FakeWindow : public window::MainWindow {
   void SetSelStart(window::TextLine line, std::size_t start) override {
     const std::size_t length = TextLength(line);
     if (line == window::TextLine::Output) {
-      output = {output.text, std::min(start, length), 0};
+      output.selStart = std::min(start, length);
+      output.selLength = 0;
     } else {
       response.selStart = std::min(start, length);
       response.selLength = 0;
@@ -140,6 +146,7 @@ class FakeWindow : public window::MainWindow {
   std::function<void(const Message&)> whileMessageShown;
   bool ended = false;
   int receivedChanges = 0;
+  int outputRewrites = 0;  // SetOutputText calls
 };
 
 }  // namespace terminal::testing

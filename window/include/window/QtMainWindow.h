@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "terminal/MainWindow.h"
@@ -13,10 +14,12 @@ class QAction;
 class QLabel;
 class QPushButton;
 
-namespace window {
-
+namespace widgets {
 class OutputLine;
 class ResponseLine;
+}  // namespace widgets
+
+namespace window {
 
 // The main window: builds the controls and menus, reports every event through
 // the event handler and carries out what it is asked. It decides nothing.
@@ -40,6 +43,7 @@ class QtMainWindow : public QMainWindow, public MainWindow {
 
   std::u32string OutputText() const override;
   void SetOutputText(std::string_view text) override;
+  bool OutputEdited() const override;
   void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override;
   void ReceivedChanged() override;
   std::size_t TextLength(TextLine line) const override;
@@ -54,8 +58,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void EndProgram() override;
 
   // For tests that drive the real window.
-  OutputLine* outputLine() const { return txtTextOut_; }
-  ResponseLine* responseLine() const { return txtResponse_; }
+  widgets::OutputLine* outputLine() const { return txtTextOut_; }
+  widgets::ResponseLine* responseLine() const { return txtResponse_; }
   QPushButton* sendButton() const { return btnSend_; }
   QPushButton* clearButton(int index) const { return index == 1 ? btnClearOut_ : btnClearResp_; }
   QAction* menuAction(MenuGroup group, int index) const;
@@ -72,11 +76,12 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void addGroup(QMenu* menu, MenuGroup group);
   void deliver(const WindowEvent& event);
   void saveReceived();
+  void copyFailed(const QString& reason);
   int px(int twips) const;
 
   EventHandler handler_;
-  OutputLine* txtTextOut_ = nullptr;
-  ResponseLine* txtResponse_ = nullptr;
+  widgets::OutputLine* txtTextOut_ = nullptr;
+  widgets::ResponseLine* txtResponse_ = nullptr;
   QPushButton* btnSend_ = nullptr;
   QPushButton* btnClearOut_ = nullptr;
   QPushButton* btnClearResp_ = nullptr;
@@ -84,6 +89,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   QLabel* panels_[4] = {};
   std::map<std::pair<MenuGroup, int>, QAction*> menuItems_;
   const bytes::ByteLog* received_ = nullptr;
+  // The output line's revision as of the last SetOutputText; none before it.
+  std::optional<std::size_t> committed_;
   bool ended_ = false;
 };
 

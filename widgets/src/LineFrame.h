@@ -7,7 +7,7 @@
 class QPainter;
 class QWidget;
 
-namespace window {
+namespace widgets {
 
 // The look of a one-line text box drawn by the style, for the lines that do
 // their own text: the frame, where the text goes, and the size hints of a
@@ -25,4 +25,4 @@ QRect LineBand(const QWidget& line, bool readOnly);
 QSize LineSizeHint(const QWidget& line, bool readOnly);
 QSize LineMinimumSizeHint(const QWidget& line, bool readOnly);
 
-}  // namespace window
+}  // namespace widgets

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The primary selection of both lines (X11's select-to-copy, middle-click to
+// paste). Only a real X server has one: these run under Xvfb and skip, saying
+// so, on any other platform.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
+
+namespace widgets {
+namespace {
+
+QString Primary() { return QGuiApplication::clipboard()->text(QClipboard::Selection); }
+
+class PrimarySelectionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      GTEST_SKIP() << "the primary selection needs an X server (QT_QPA_PLATFORM=xcb); the platform is "
+                   << QGuiApplication::platformName().toStdString();
+    }
+    window_.resize(500, 80);
+    output_.setGeometry(0, 0, 377, output_.sizeHint().height());
+    response_.setGeometry(0, 40, 377, response_.sizeHint().height());
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    log_.append("alpha beta gamma");
+    response_.showBytes(log_, true);
+    output_.setText(U"one two three");
+    QGuiApplication::clipboard()->setText(QStringLiteral("stale"), QClipboard::Selection);
+  }
+
+  // Where the caret of `line` stands at pos, once the view has scrolled there.
+  template <typename Line>
+  static QPoint PointAt(Line& line, std::size_t pos) {
+    line.setCursorPosition(pos);
+    return line.cursorRect().center();
+  }
+  template <typename Line>
+  static void Drag(Line& line, std::size_t from, std::size_t to) {
+    const QPoint start = PointAt(line, from);
+    const QPoint end = PointAt(line, to);
+    QTest::mousePress(&line, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&line, end);
+    QTest::mouseRelease(&line, Qt::LeftButton, {}, end);
+  }
+
+  bytes::ByteLog log_;  // outlives the response line
+  QWidget window_;
+  OutputLine output_{&window_};
+  ResponseLine response_{&window_};
+};
+
+TEST_F(PrimarySelectionTest, AMouseSelectionInEitherLineIsOffered) {
+  Drag(response_, 6, 10);
+  EXPECT_EQ(Primary(), QStringLiteral("beta"));
+  Drag(output_, 4, 7);
+  EXPECT_EQ(Primary(), QStringLiteral("two"));
+}
+
+TEST_F(PrimarySelectionTest, AKeyboardSelectionInEitherLineIsOffered) {
+  output_.setFocus();
+  output_.setCursorPosition(8);
+  QTest::keyClick(&output_, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(Primary(), QStringLiteral("three"));
+  response_.setFocus();
+  response_.setCursorPosition(0);
+  QTest::keyClick(&response_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Primary(), QStringLiteral("alpha "));
+}
+
+TEST_F(PrimarySelectionTest, ADoubleClickedWordInEitherLineIsOffered) {
+  QTest::mouseDClick(&response_, Qt::LeftButton, {}, PointAt(response_, 12));
+  EXPECT_EQ(Primary(), QStringLiteral("gamma"));
+  QTest::mouseDClick(&output_, Qt::LeftButton, {}, PointAt(output_, 5));
+  EXPECT_EQ(Primary(), QStringLiteral("two"));
+}
+
+TEST_F(PrimarySelectionTest, MiddleClickPastesThePrimarySelectionIntoTheOutputLine) {
+  Drag(response_, 0, 5);
+  ASSERT_EQ(Primary(), QStringLiteral("alpha"));
+  const QPoint at = PointAt(output_, 3);
+  output_.setCursorPosition(0);
+  QTest::mouseClick(&output_, Qt::MiddleButton, {}, at);
+  EXPECT_EQ(output_.text(), U"onealpha two three");
+}
+
+}  // namespace
+}  // namespace widgets

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A copy that runs out of memory, in the real window: an allocation fails on
+// purpose (this program's operator new throws once when told to), and the
+// user is told in a box while the clipboard and the bytes stay as they were.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "bytes/ByteLog.h"
+#include "terminal/AppTitle.h"
+#include "testkit/ModalWatcher.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
+#include "window/QtMainWindow.h"
+
+namespace {
+
+// Armed: the next allocation of at least this many bytes fails (a copy's
+// text or the pieces it is rendered in, never the small change of an event).
+constexpr std::size_t kLarge = 16 * 1024;
+bool gFailNextLargeAllocation = false;
+
+}  // namespace
+
+// Every allocation of the program by new comes here; once armed, the next
+// large one fails as an exhausted address space would.
+void* operator new(std::size_t size) {
+  if (gFailNextLargeAllocation && size >= kLarge) {
+    gFailNextLargeAllocation = false;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+
+class CopyFailureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    frmMain_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frmMain_));
+    QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
+  }
+  // Runs `copy` with the next allocation failing, and returns the boxes shown.
+  std::vector<test_support::SeenMessage> FailingCopy(const std::function<void()>& copy) {
+    test_support::ModalWatcher watcher;
+    gFailNextLargeAllocation = true;
+    copy();
+    gFailNextLargeAllocation = false;
+    return watcher.seen();
+  }
+
+  bytes::ByteLog log_;  // outlives the window
+  window::QtMainWindow frmMain_;
+};
+
+TEST_F(CopyFailureTest, CopyAllReceivedWithoutMemoryTellsTheUserAndKeepsEverything) {
+  log_.append(std::string(100000, '\r'));
+  frmMain_.ShowReceived(log_, true);
+  widgets::ResponseLine& line = *frmMain_.responseLine();
+  std::unique_ptr<QMenu> menu(line.createContextMenu());
+  const auto seen = FailingCopy([&] { menu->actions()[1]->trigger(); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, QString::fromLatin1(window::kAppTitle));
+  EXPECT_TRUE(seen[0].text.contains(QStringLiteral("not enough memory"))) << seen[0].text.toStdString();
+  EXPECT_EQ(Clipboard(), QStringLiteral("stale"));
+  EXPECT_EQ(log_.size(), 100000u);
+  EXPECT_EQ(line.length(), 200000u);
+
+  EXPECT_TRUE(FailingCopy([] {}).empty());  // nothing failing, nothing shown
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(Clipboard().size(), 200000);
+}
+
+TEST_F(CopyFailureTest, CopyOfTheTypedSelectionWithoutMemoryTellsTheUserAndKeepsEverything) {
+  widgets::OutputLine& line = *frmMain_.outputLine();
+  line.setText(std::u32string(50000, U'x'));
+  line.selectAll();
+  const auto seen = FailingCopy([&] { line.copy(); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, QString::fromLatin1(window::kAppTitle));
+  EXPECT_EQ(Clipboard(), QStringLiteral("stale"));
+  EXPECT_EQ(line.text(), std::u32string(50000, U'x'));
+}
+
+}  // namespace

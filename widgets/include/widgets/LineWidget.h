@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QClipboard>
+#include <QString>
+#include <QWidget>
+#include <cstddef>
+#include <memory>
+
+#include "line/LineEngine.h"
+#include "widgets/FramePacer.h"
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QMimeData;
+
+namespace widgets {
+
+class LineGlyphs;
+
+// What both text lines share, over the engine of each: a single text line
+// that looks and behaves like a line edit but whose cost does not grow with
+// its text. It measures and paints only the characters in view and repaints
+// at most once per frame however often it changes; it moves the caret and
+// selects by keyboard (arrows, Home, End, Ctrl+arrows by word, with Shift to
+// select) and mouse (click, drag, double-click for a word), offers every
+// selection as the primary selection where the system has one, copies, and
+// tells assistive technology where the caret is. The two lines add what is
+// theirs: OutputLine the editing, ResponseLine the received bytes.
+class LineWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  ~LineWidget() override;
+
+  std::size_t length() const { return engine_->Length(); }
+  // Positions beyond the end count as the end; nothing stays selected.
+  void setCursorPosition(std::size_t pos);
+  std::size_t cursorPosition() const { return engine_->Caret(); }
+  // Selects up to `length` characters from `start`; the caret goes after them.
+  void setSelection(std::size_t start, std::size_t length);
+  bool hasSelectedText() const { return engine_->HasSelection(); }
+  void selectAll();
+  // Puts the selection on the clipboard; does nothing when none.
+  void copy();
+
+  const line::LineEngine& engine() const { return *engine_; }
+  // The character at the left edge of the view (partly cut off, maybe).
+  std::size_t firstVisible() const { return engine_->View().first; }
+  // Where the caret is drawn, in widget coordinates.
+  QRect cursorRect() const;
+  // The character at pos, in widget coordinates; empty when out of view.
+  QRect characterRect(std::size_t pos) const;
+  // The position nearest to a point in widget coordinates.
+  std::size_t positionAt(const QPointF& point) const;
+  // The characters [from, to) as a window text, clamped to the text.
+  virtual QString textIn(std::size_t from, std::size_t to) const = 0;
+  bool readOnly() const { return readOnly_; }
+  // The context menu; the caller owns it.
+  virtual QMenu* createContextMenu() = 0;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ signals:
+  // A copy found too little memory for the text: the clipboard was left as
+  // it was, and `reason` says so in a sentence for the user.
+  void copyFailed(const QString& reason);
+
+ protected:
+  LineWidget(bool readOnly, QWidget* parent);
+  // The engine of the line, which the line's own class holds: called once,
+  // from its constructor.
+  void attach(line::LineEngine& engine);
+
+  // The text [from, to) as the clipboard is to hold it; may throw
+  // std::bad_alloc, which copyRange turns into copyFailed.
+  virtual QMimeData* mimeFor(std::size_t from, std::size_t to) const = 0;
+  // Puts [from, to) on the clipboard in `mode` (never throws).
+  void copyRange(std::size_t from, std::size_t to, QClipboard::Mode mode);
+  // Offers the selection as the primary selection, where there is one.
+  void offerSelection();
+  // The menu entries both lines have.
+  QAction* addCopyAction(QMenu& menu);
+  QAction* addSelectAllAction(QMenu& menu);
+
+  // After every change of text, caret or selection: tells assistive
+  // technology where the caret went and asks for one repaint per frame.
+  virtual void changed();
+  // The keys the line takes from window shortcuts while it has the focus.
+  virtual bool takesKey(const QKeyEvent* event) const;
+  // A key that moves, selects, copies or selects all; false for any other.
+  bool navigate(const QKeyEvent* event);
+  // The state painting also shows: a blinking caret is hidden half the time.
+  virtual bool caretShown() const { return hasFocus(); }
+  const LineGlyphs& glyphs() const { return *glyphs_; }
+
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void fontChanged();
+  void layoutChanged();
+  void paintText(QPainter& painter) const;
+
+  line::LineEngine* engine_ = nullptr;
+  const bool readOnly_;
+  std::unique_ptr<LineGlyphs> glyphs_;
+  FramePacer pacer_{[this] { update(); }};
+  bool dragging_ = false;
+  std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
+};
+
+}  // namespace widgets

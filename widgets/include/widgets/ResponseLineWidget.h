@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "bytes/ByteLog.h"
+#include "line/LineEngine.h"
+#include "line/ReceivedText.h"
+#include "widgets/LineWidget.h"
+
+namespace widgets {
+
+// The read-only line of the received bytes, right-aligned: it shows a byte
+// log rendered in the ASCII or hex view and keeps no text of its own (see
+// line::ReceivedText). There is no length limit. Its context menu copies the
+// selection or the whole text and asks for the bytes to be saved.
+//
+// Where the caret goes when bytes arrive is not its business: it stays where
+// it is until told (the controller puts it at the end after every receive).
+class ResponseLine : public LineWidget {
+  Q_OBJECT
+
+ public:
+  explicit ResponseLine(QWidget* parent = nullptr);
+
+  // Shows bytes in the ASCII view (ascii) or the hex view; the caret goes to
+  // the end. The log must outlive the line or the next call.
+  void showBytes(const bytes::ByteLog& bytes, bool ascii);
+  // The log has grown or has been cleared. The caret and the selection stay
+  // (clamped to a cleared log).
+  void bytesChanged();
+  // The whole text, rendered now.
+  std::string text() const;
+  std::string selectedText() const;
+  // Puts the whole text on the clipboard, selected or not.
+  void copyAll();
+
+  QString textIn(std::size_t from, std::size_t to) const override;
+  // "Copy", "Copy All Received", "Select All", and after a separator "Save
+  // Received Bytes...", which emits saveRequested.
+  QMenu* createContextMenu() override;
+
+ signals:
+  void saveRequested();
+
+ protected:
+  QMimeData* mimeFor(std::size_t from, std::size_t to) const override;
+
+ private:
+  line::ReceivedText text_;
+  line::LineEngine view_{line::TextRef(text_), line::Align::Right};
+  std::size_t told_ = 0;  // the length as of the last showBytes or bytesChanged
+};
+
+}  // namespace widgets

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LineAccessible.h"
+
+#include <QAccessibleWidget>
+#include <algorithm>
+#include <climits>
+#include <mutex>
+#include <utility>
+
+#include "line/Words.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
+
+namespace widgets {
+namespace {
+
+// A client asking for the whole line (line, paragraph, no boundary, or the
+// value) gets it up to this length; beyond it, the part in view, because no
+// screen reader can use hundreds of megabytes of text and every request
+// would render all of it.
+constexpr std::size_t kWholeTextLimit = 64 * 1024;
+
+int ToInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
+
+using Range = std::pair<std::size_t, std::size_t>;
+
+// Offsets are characters of the line, as everywhere in it (a character beyond
+// U+FFFF is one).
+class LineAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
+ public:
+  explicit LineAccessible(LineWidget* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface && output() != nullptr) {
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = line()->readOnly();
+    state.editable = !line()->readOnly();
+    state.focusable = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  QString text(QAccessible::Text type) const override {
+    // The value is the text itself; the name stays the label's.
+    if (type != QAccessible::Value) return QAccessibleWidget::text(type);
+    const auto [from, to] = whole();
+    return line()->textIn(from, to);
+  }
+
+  // QAccessibleTextInterface
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !line()->hasSelectedText()) return;
+    *startOffset = ToInt(engine().SelectionStart());
+    *endOffset = ToInt(engine().SelectionEnd());
+  }
+  int selectionCount() const override { return line()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex == 0) line()->setCursorPosition(line()->cursorPosition());
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex != 0) return;
+    const std::size_t start = pos(std::min(startOffset, endOffset));
+    line()->setSelection(start, pos(std::max(startOffset, endOffset)) - start);
+  }
+  int cursorPosition() const override { return ToInt(line()->cursorPosition()); }
+  void setCursorPosition(int position) override { line()->setCursorPosition(pos(position)); }
+  QString text(int startOffset, int endOffset) const override {
+    return line()->textIn(pos(startOffset), pos(endOffset));
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                           int* endOffset) const override {
+    const std::size_t start = range(pos(offset), boundary).first;
+    return answer(start == 0 ? Range{0, 0} : range(start - 1, boundary), startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                          int* endOffset) const override {
+    const std::size_t end = range(pos(offset), boundary).second;
+    return answer(end >= length() ? Range{length(), length()} : range(end, boundary), startOffset, endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                       int* endOffset) const override {
+    return answer(range(pos(offset), boundary), startOffset, endOffset);
+  }
+  int characterCount() const override { return ToInt(length()); }
+
+  QRect characterRect(int offset) const override {
+    if (offset < 0) return {};
+    const QRect rect = line()->characterRect(static_cast<std::size_t>(offset));
+    return rect.isEmpty() ? QRect() : QRect(line()->mapToGlobal(rect.topLeft()), rect.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = line()->mapFromGlobal(point);
+    return line()->rect().contains(local) ? ToInt(line()->positionAt(local)) : -1;
+  }
+  void scrollToSubstring(int startIndex, int) override { line()->setCursorPosition(pos(startIndex)); }
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+  // QAccessibleEditableTextInterface, the output line's only
+  void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    if (OutputLine* editable = output()) editable->replace(pos(startOffset), pos(endOffset), text);
+  }
+
+ private:
+  LineWidget* line() const { return static_cast<LineWidget*>(widget()); }
+  OutputLine* output() const { return qobject_cast<OutputLine*>(widget()); }
+  const line::LineEngine& engine() const { return line()->engine(); }
+  std::size_t length() const { return line()->length(); }
+  // An offset as a position in the text: a client's offsets may be anything.
+  std::size_t pos(int offset) const { return std::min<std::size_t>(std::max(offset, 0), length()); }
+
+  Range whole() const {
+    if (length() <= kWholeTextLimit) return {0, length()};
+    return {engine().View().first, std::min(engine().VisibleEnd(), length())};
+  }
+
+  // The piece of that kind holding the character at pos: the character, its
+  // word (by the lines' one word rule; one character standing between words
+  // is a piece of its own), or the whole line.
+  Range range(std::size_t at, QAccessible::TextBoundaryType boundary) const {
+    if (at >= length()) return {length(), length()};
+    switch (boundary) {
+      case QAccessible::CharBoundary: return {at, at + 1};
+      case QAccessible::WordBoundary: return line::PieceHolding(engine().Text(), at);
+      default: return whole();
+    }
+  }
+
+  QString answer(Range piece, int* startOffset, int* endOffset) const {
+    *startOffset = ToInt(piece.first);
+    *endOffset = ToInt(piece.second);
+    return line()->textIn(piece.first, piece.second);
+  }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  const bool ours = className == QLatin1String(ResponseLine::staticMetaObject.className()) ||
+                    className == QLatin1String(OutputLine::staticMetaObject.className());
+  auto* line = qobject_cast<LineWidget*>(object);
+  return ours && line != nullptr ? new LineAccessible(line) : nullptr;
+}
+
+}  // namespace
+
+void InstallLineAccessibility() {
+  static std::once_flag once;
+  std::call_once(once, [] { QAccessible::installFactory(Factory); });
+}
+
+}  // namespace widgets

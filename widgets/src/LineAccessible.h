@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace widgets {
+
+// Makes both lines readable by assistive technology: an editable-text role
+// named after the label the line is the buddy of, the text interface for
+// both, and the editable-text interface for the output line only. Every
+// query is clamped to the text before any per-character work, and the text is
+// rendered only in the pieces a client asks for. Safe to call more than once.
+void InstallLineAccessibility();
+
+}  // namespace widgets

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/LineWidget.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "LineAccessible.h"
+#include "LineFrame.h"
+#include "LineGlyphs.h"
+#include "MenuText.h"
+
+namespace widgets {
+namespace {
+
+using line::Step;
+
+struct KeyStep {
+  QKeySequence::StandardKey key;
+  Step step;
+  bool extend;
+};
+
+constexpr KeyStep kKeySteps[] = {
+    {QKeySequence::MoveToPreviousChar, Step::PreviousChar, false},
+    {QKeySequence::SelectPreviousChar, Step::PreviousChar, true},
+    {QKeySequence::MoveToNextChar, Step::NextChar, false},
+    {QKeySequence::SelectNextChar, Step::NextChar, true},
+    {QKeySequence::MoveToPreviousWord, Step::PreviousWord, false},
+    {QKeySequence::SelectPreviousWord, Step::PreviousWord, true},
+    {QKeySequence::MoveToNextWord, Step::NextWord, false},
+    {QKeySequence::SelectNextWord, Step::NextWord, true},
+    {QKeySequence::MoveToStartOfLine, Step::Start, false},
+    {QKeySequence::SelectStartOfLine, Step::Start, true},
+    {QKeySequence::MoveToStartOfDocument, Step::Start, false},
+    {QKeySequence::SelectStartOfDocument, Step::Start, true},
+    {QKeySequence::MoveToEndOfLine, Step::End, false},
+    {QKeySequence::SelectEndOfLine, Step::End, true},
+    {QKeySequence::MoveToEndOfDocument, Step::End, false},
+    {QKeySequence::SelectEndOfDocument, Step::End, true},
+};
+
+const KeyStep* StepFor(const QKeyEvent* event) {
+  for (const KeyStep& keyStep : kKeySteps) {
+    if (event->matches(keyStep.key)) return &keyStep;
+  }
+  return nullptr;
+}
+
+int ToInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
+
+}  // namespace
+
+LineWidget::LineWidget(bool readOnly, QWidget* parent)
+    : QWidget(parent), readOnly_(readOnly), glyphs_(std::make_unique<LineGlyphs>()) {
+  InstallLineAccessibility();
+  SetUpLine(*this);
+}
+
+void LineWidget::attach(line::LineEngine& engine) {
+  engine_ = &engine;
+  fontChanged();
+}
+
+LineWidget::~LineWidget() = default;
+
+void LineWidget::setCursorPosition(std::size_t pos) {
+  engine_->SetCaret(pos);
+  changed();
+}
+
+void LineWidget::setSelection(std::size_t start, std::size_t length) {
+  engine_->Select(start, length);
+  changed();
+}
+
+void LineWidget::selectAll() {
+  engine_->SelectAll();
+  changed();
+}
+
+void LineWidget::copy() {
+  if (hasSelectedText()) copyRange(engine_->SelectionStart(), engine_->SelectionEnd(), QClipboard::Clipboard);
+}
+
+void LineWidget::offerSelection() {
+  if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection()) {
+    copyRange(engine_->SelectionStart(), engine_->SelectionEnd(), QClipboard::Selection);
+  }
+}
+
+// A copy of a long text needs memory of its size (580 MB for 100 MB of
+// random bytes in the ASCII view); when there is none, the clipboard keeps
+// what it had and nothing else is lost.
+void LineWidget::copyRange(std::size_t from, std::size_t to, QClipboard::Mode mode) {
+  try {
+    QGuiApplication::clipboard()->setMimeData(mimeFor(from, to), mode);
+  } catch (const std::bad_alloc&) {
+    emit copyFailed(QStringLiteral("There is not enough memory to copy these %1 characters, so nothing was copied. "
+                                   "The clipboard holds what it held before.")
+                        .arg(static_cast<qulonglong>(to - from)));
+  }
+}
+
+QAction* LineWidget::addCopyAction(QMenu& menu) {
+  QAction* action = menu.addAction(MenuText("&Copy", QKeySequence::Copy), this, [this] { copy(); });
+  action->setEnabled(hasSelectedText());
+  return action;
+}
+
+QAction* LineWidget::addSelectAllAction(QMenu& menu) {
+  QAction* action = menu.addAction(MenuText("Select &All", QKeySequence::SelectAll), this, [this] { selectAll(); });
+  action->setEnabled(length() > 0);
+  return action;
+}
+
+QRect LineWidget::cursorRect() const {
+  const QRect band = LineBand(*this, readOnly_);
+  return QRect(band.left() + engine_->X(engine_->ShownCaret()), band.top(), 1, band.height());
+}
+
+// Out of the text or out of view costs nothing: an accessibility bridge asks
+// for every offset of a range it is given, however wide.
+QRect LineWidget::characterRect(std::size_t pos) const {
+  if (pos >= length()) return {};
+  const std::size_t shown = engine_->ShownPos(pos);
+  if (shown < engine_->View().first || shown >= engine_->VisibleEnd()) return {};
+  const int left = engine_->X(shown);
+  const int right = engine_->X(shown + 1);
+  const QRect band = LineBand(*this, readOnly_);
+  return QRect(band.left() + left, band.top(), std::max(right - left, 1), band.height());
+}
+
+std::size_t LineWidget::positionAt(const QPointF& point) const {
+  return engine_->PositionAt(static_cast<int>(std::floor(point.x())) - LineTextArea(*this, readOnly_).left());
+}
+
+QSize LineWidget::sizeHint() const { return LineSizeHint(*this, readOnly_); }
+
+QSize LineWidget::minimumSizeHint() const { return LineMinimumSizeHint(*this, readOnly_); }
+
+void LineWidget::changed() {
+  if (engine_->Caret() != announcedCaret_) {
+    announcedCaret_ = engine_->Caret();
+    if (QAccessible::isActive()) {
+      QAccessibleTextCursorEvent event(this, ToInt(announcedCaret_));
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+  pacer_.request();
+}
+
+bool LineWidget::takesKey(const QKeyEvent* event) const {
+  return StepFor(event) != nullptr || event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll);
+}
+
+bool LineWidget::navigate(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copy();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+  } else if (const KeyStep* keyStep = StepFor(event)) {
+    engine_->Move(keyStep->step, keyStep->extend);
+    if (keyStep->extend) offerSelection();
+    changed();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool LineWidget::event(QEvent* event) {
+  // Keys the line uses win over window shortcuts while it has the focus.
+  if (event->type() == QEvent::ShortcutOverride && takesKey(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void LineWidget::changeEvent(QEvent* event) {
+  if (engine_ != nullptr && event->type() == QEvent::FontChange) fontChanged();
+  if (engine_ != nullptr && event->type() == QEvent::StyleChange) layoutChanged();
+  QWidget::changeEvent(event);
+}
+
+void LineWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (engine_ != nullptr) layoutChanged();
+}
+
+void LineWidget::paintEvent(QPaintEvent*) {
+  pacer_.painted();
+  QPainter painter(this);
+  PaintLineFrame(painter, *this, readOnly_);
+  painter.setClipRect(LineTextArea(*this, readOnly_));
+  paintText(painter);
+}
+
+void LineWidget::paintText(QPainter& painter) const {
+  const QRect band = LineBand(*this, readOnly_);
+  const std::size_t first = engine_->View().first;
+  const std::size_t end = engine_->VisibleEnd();
+  // Like a line edit, the selection shows only while the line has the focus.
+  const bool showSelection = hasFocus() && engine_->HasSelection();
+  const std::size_t selectionStart =
+      showSelection ? std::clamp(engine_->ShownPos(engine_->SelectionStart()), first, end) : first;
+  const std::size_t selectionEnd =
+      showSelection ? std::clamp(engine_->ShownPos(engine_->SelectionEnd()), first, end) : first;
+  const auto xOf = [&](std::size_t pos) { return band.left() + engine_->X(pos); };
+
+  if (selectionStart < selectionEnd) {
+    painter.fillRect(QRect(xOf(selectionStart), band.top(), xOf(selectionEnd) - xOf(selectionStart), band.height()),
+                     palette().brush(QPalette::Highlight));
+  }
+  const int baseline = band.top() + fontMetrics().ascent();
+  const std::u32string chars = engine_->ShownChars(first, end);
+  const auto draw = [&](std::size_t from, std::size_t to, QPalette::ColorRole role) {
+    if (from >= to) return;
+    painter.setPen(palette().color(role));
+    glyphs_->draw(painter, std::u32string_view(chars).substr(from - first, to - from), QPointF(xOf(from), baseline));
+  };
+  draw(first, selectionStart, QPalette::Text);
+  draw(selectionStart, selectionEnd, QPalette::HighlightedText);
+  draw(selectionEnd, end, QPalette::Text);
+
+  // An input method's composition is underlined.
+  if (!engine_->Preedit().empty()) {
+    const std::size_t start = std::max(engine_->Caret(), first);
+    const std::size_t stop = std::min(engine_->Caret() + engine_->Preedit().size(), end);
+    if (start < stop) {
+      painter.setPen(palette().color(QPalette::Text));
+      painter.drawLine(xOf(start), baseline + 1, xOf(stop) - 1, baseline + 1);
+    }
+  }
+  if (caretShown()) painter.fillRect(cursorRect(), palette().brush(QPalette::Text));
+}
+
+void LineWidget::keyPressEvent(QKeyEvent* event) {
+  if (!navigate(event)) QWidget::keyPressEvent(event);
+}
+
+void LineWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  dragging_ = true;
+  engine_->SetCaret(positionAt(event->position()), event->modifiers().testFlag(Qt::ShiftModifier));
+  changed();
+}
+
+void LineWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_ || !event->buttons().testFlag(Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+  engine_->SetCaret(positionAt(event->position()), true);
+  changed();
+}
+
+void LineWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  dragging_ = false;
+  offerSelection();
+}
+
+void LineWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  engine_->SelectWordAt(positionAt(event->position()));
+  offerSelection();
+  changed();
+}
+
+void LineWidget::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+  menu->popup(byKey ? mapToGlobal(cursorRect().center()) : event->globalPos());
+}
+
+void LineWidget::fontChanged() {
+  *glyphs_ = LineGlyphs(font());
+  engine_->SetWidthOf([glyphs = glyphs_.get()](char32_t c) { return glyphs->width(c); });
+  updateGeometry();
+  layoutChanged();
+}
+
+void LineWidget::layoutChanged() {
+  engine_->SetViewWidth(LineTextArea(*this, readOnly_).width() -
+                        1);  // the last pixel column holds the caret at the end
+  changed();
+}
+
+}  // namespace widgets

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/ResponseLineWidget.h"
+
+#include <QAccessible>
+#include <QMenu>
+#include <QMimeData>
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace widgets {
+namespace {
+
+// Text added at once up to this length is announced to accessibility clients
+// with the text; a longer burst only moves their caret, as a screen reader
+// would not read it out anyway.
+constexpr std::size_t kAccessibleInsertLimit = 4096;
+
+}  // namespace
+
+ResponseLine::ResponseLine(QWidget* parent) : LineWidget(true, parent) { attach(view_); }
+
+void ResponseLine::showBytes(const bytes::ByteLog& bytes, bool ascii) {
+  text_ = line::ReceivedText(bytes, ascii);
+  view_.Reset();
+  told_ = view_.Length();
+  changed();
+}
+
+void ResponseLine::bytesChanged() {
+  const std::size_t before = told_;
+  text_.Changed();
+  view_.TextChanged();
+  const std::size_t after = told_ = view_.Length();
+  if (QAccessible::isActive() && after > before && after - before <= kAccessibleInsertLimit) {
+    QAccessibleTextInsertEvent event(this, static_cast<int>(std::min<std::size_t>(before, INT_MAX)),
+                                     textIn(before, after));
+    QAccessible::updateAccessibility(&event);
+  }
+  changed();
+}
+
+std::string ResponseLine::text() const { return text_.Render(0, text_.Length()); }
+
+std::string ResponseLine::selectedText() const { return text_.Render(view_.SelectionStart(), view_.SelectionEnd()); }
+
+void ResponseLine::copyAll() { copyRange(0, text_.Length(), QClipboard::Clipboard); }
+
+QString ResponseLine::textIn(std::size_t from, std::size_t to) const {
+  const std::string text = text_.Render(from, to);
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The text goes on the clipboard as the bytes of "text/plain" (it is ASCII):
+// a QString would hold it twice over in UTF-16, 580 MB for a copy of 100 MB
+// of random bytes in the ASCII view. Rendered once, straight into the buffer
+// the clipboard keeps.
+QMimeData* ResponseLine::mimeFor(std::size_t from, std::size_t to) const {
+  to = std::min(to, text_.Length());
+  QByteArray text(static_cast<qsizetype>(to - std::min(from, to)), Qt::Uninitialized);
+  text_.Write(from, to, text.data());
+  auto mime = std::make_unique<QMimeData>();
+  mime->setData(QStringLiteral("text/plain"), text);
+  return mime.release();
+}
+
+QMenu* ResponseLine::createContextMenu() {
+  auto* menu = new QMenu(this);
+  addCopyAction(*menu);
+  menu->addAction(QStringLiteral("Copy All &Received"), this, [this] { copyAll(); })->setEnabled(length() > 0);
+  addSelectAllAction(*menu);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("&Save Received Bytes..."), this, [this] { emit saveRequested(); });
+  return menu;
+}
+
+}  // namespace widgets
