@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "Options.h"
+#include "DeviceOptions.h"
 #include "pty/PseudoTerminal.h"
 
 namespace virtual_device {

@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "DeviceLoop.h"
-#include "Options.h"
+#include "DeviceOptions.h"
 #include "pty/PseudoTerminal.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Options.h"
+#include "DeviceOptions.h"
 
 #include <charconv>
 #include <string_view>
