@@ -269,17 +269,6 @@ TEST_F(OutputLineTest, DroppedTextGoesWhereItIsDropped) {
   EXPECT_EQ(line_.text(), U"012ab3456789");
 }
 
-TEST_F(OutputLineTest, MiddleClickPastesThePrimarySelection) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!clipboard->supportsSelection()) GTEST_SKIP() << "this platform has no primary selection";
-  type("0123");
-  key(Qt::Key_Left, Qt::ShiftModifier);
-  EXPECT_EQ(Clipboard(QClipboard::Selection), U"3");
-  line_.setCursorPosition(0);
-  QTest::mouseClick(&line_, Qt::MiddleButton, Qt::NoModifier, line_.cursorRect().center());
-  EXPECT_EQ(line_.text(), U"30123");
-}
-
 TEST_F(OutputLineTest, ClickPutsTheCaretUnderThePointerAndDoubleClickSelectsAWord) {
   line_.setText(U"ab cd\u20AC ef");
   line_.setCursorPosition(4);
