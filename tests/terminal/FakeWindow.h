@@ -12,6 +12,7 @@
 #include "notation/notation.h"
 #include "window/MainWindow.h"
 #include "window/MenuTree.h"
+#include "window/WindowEvent.h"
 
 namespace terminal::testing {
 
@@ -129,6 +130,13 @@ class FakeWindow : public window::MainWindow {
   }
   void EndProgram() override { ended = true; }
 
+  // The window's side of the events, as QtMainWindow has it: the handler
+  // hears every event the user makes until EndProgram, and none after it.
+  void setEventHandler(std::function<void(const window::WindowEvent&)> handler) { eventHandler = std::move(handler); }
+  void deliver(const window::WindowEvent& event) {
+    if (eventHandler && !ended) eventHandler(event);
+  }
+
   OutputLine output;
   ResponseLine response;
   std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
@@ -140,6 +148,7 @@ class FakeWindow : public window::MainWindow {
   std::function<void(const Message&)> whileMessageShown;
   bool ended = false;
   int receivedChanges = 0;
+  std::function<void(const window::WindowEvent&)> eventHandler;
 };
 
 }  // namespace terminal::testing
