@@ -6,20 +6,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/app/RunningProgram.h"
+#include "tests/support/LockFiles.h"
 #include "tools/pty/Pty.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Where QSerialPort locks a device: "/dev/pts/3" is "LCK..pts_3".
-std::filesystem::path LockFileOf(const std::string& device) {
-  std::string name = device.substr(std::string("/dev/").size());
-  for (char& c : name) c = c == '/' ? '_' : c;
-  return std::filesystem::path("/run/lock") / ("LCK.." + name);
-}
 
 class StopSignal : public testing::TestWithParam<int> {};
 
@@ -27,8 +22,9 @@ TEST_P(StopSignal, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   test_support::Pty device;
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
-  const auto lockFile = LockFileOf(device.SlavePath());
-  ASSERT_TRUE(std::filesystem::exists(lockFile)) << lockFile;
+  const std::vector<std::string> locks = test_support::LockFilesOf(corvane.pid());
+  ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
+  const std::filesystem::path lockFile = std::filesystem::path("/var/lock") / locks[0];
   ASSERT_TRUE(device.Exclusive());
 
   corvane.signal(GetParam());
