@@ -8,7 +8,7 @@ export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 # The builds below are make processes of their own; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build demo run test test-asan bench fuzz install package clean
+.PHONY: deps build demo run test test-asan bench fuzz mutants install package clean
 
 deps:
 	@scripts/install-deps
@@ -35,6 +35,10 @@ bench: build
 
 fuzz: deps
 	scripts/fuzz
+
+# Plants the faults of tests/mutants.tsv one at a time and says which no test notices.
+mutants: deps
+	scripts/mutants
 
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -8,6 +8,7 @@
 
 #include "TestStrings.h"
 #include "notation/notation.h"
+#include "oracle/NotationOracle.h"
 
 namespace {
 
@@ -103,6 +104,20 @@ TEST(RoundTripTest, CanonicalFormIsStableForEveryShortNotationText) {
 TEST(RoundTripTest, CanonicalFormIsStableForLongerTexts) {
   ExpectCanonicalFormIsStable(RandomStrings(kNotationAlphabet, 200));
   ExpectCanonicalFormIsStable(RandomStrings(Typed(notation_test::AllBytes()), 200));
+}
+
+// Every short text, and longer ones, decode as the rules restated one by one
+// say: a decoder that is merely stable (one that gives "" for everything
+// would be) fails here.
+TEST(DecodeTest, TextsDecodeAsTheRulesSay) {
+  std::vector<std::u32string> texts = AllShortNotationTexts();
+  for (auto&& more : {RandomStrings(kNotationAlphabet, 200), RandomStrings(Typed(notation_test::AllBytes()), 200)}) {
+    texts.insert(texts.end(), more.begin(), more.end());
+  }
+  for (const std::u32string& text : texts) {
+    ASSERT_EQ(notation::DecodeEscaped(text), oracle::DecodeEscaped(text)) << PrintToString(text);
+    ASSERT_EQ(notation::DecodeHex(text), oracle::DecodeHex(text)) << PrintToString(text);
+  }
 }
 
 }  // namespace
