@@ -111,6 +111,11 @@ TEST(RoundTripTest, CanonicalFormIsStableForLongerTexts) {
 // would be) fails here.
 TEST(DecodeTest, TextsDecodeAsTheRulesSay) {
   std::vector<std::u32string> texts = AllShortNotationTexts();
+  // Each edge of UTF-8's lengths, lone surrogates, and one past U+10FFFF,
+  // alone and where an escape or a hex digit would be.
+  for (const char32_t c : {0xFFu, 0x100u, 0x7FFu, 0x800u, 0xD800u, 0xDFFFu, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u}) {
+    for (const std::u32string_view around : {U"", U"\\", U"\\x", U"4"}) texts.push_back(std::u32string(around) + c);
+  }
   for (auto&& more : {RandomStrings(kNotationAlphabet, 200), RandomStrings(Typed(notation_test::AllBytes()), 200)}) {
     texts.insert(texts.end(), more.begin(), more.end());
   }
