@@ -151,18 +151,17 @@ TEST_P(SerialPortContract, WhileOpenThePortAndSettingsAreFixed) {
   EXPECT_FALSE(port.PortOpen());
 }
 
+// The last two read as settings, but this system would run 8 data bits and
+// 1 stop bit instead: both sides refuse them by the same rule.
 TEST_P(SerialPortContract, AnOpenThatFailsLeavesThePortClosedAndSaysWhy) {
   const struct {
     int port;
     const char* settings;
     int number;
-  } cases[] =
-      {
-          {2, "9600,N,8,1", kNoDevice},          {3, "9600,N,8,1", kPortNotAvailable},
-          {1, "9600,Q,8,1", kInvalidSettings},   {1, "garbage", kInvalidSettings},
-          {1, "9600,N,4,1", kInvalidSettings},    // readable, but this system would run 8 data bits
-          {1, "9600,N,8,1.5", kInvalidSettings},  // and 1 stop bit
-      };
+  } cases[] = {
+      {2, "9600,N,8,1", kNoDevice},     {3, "9600,N,8,1", kPortNotAvailable}, {1, "9600,Q,8,1", kInvalidSettings},
+      {1, "garbage", kInvalidSettings}, {1, "9600,N,4,1", kInvalidSettings},  {1, "9600,N,8,1.5", kInvalidSettings},
+  };
   for (const auto& c : cases) {
     port.SetCommPort(c.port);
     port.SetSettings(c.settings);
