@@ -8,7 +8,7 @@ export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 # The builds below are make processes of their own; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build help deps demo run test test-asan bench fuzz install uninstall package clean
+.PHONY: build help deps demo run test test-asan bench fuzz mutants install uninstall package clean
 
 # The first target, so that plain `make` builds.
 build: deps
@@ -22,6 +22,7 @@ help:
 	@echo 'make test-asan  runs the tests under AddressSanitizer and UBSan (build-asan/)'
 	@echo 'make bench      runs the benchmarks'
 	@echo 'make fuzz       runs the decoder fuzzer for FUZZ_SECONDS (default 60)'
+	@echo 'make mutants    plants the faults of tests/mutants.tsv one at a time and lists those no test catches'
 	@echo 'make install    installs into PREFIX (default /usr/local)'
 	@echo 'make uninstall  removes what make install put there'
 	@echo 'make package    builds the hardened Debian package in build-package/package/'
@@ -51,6 +52,10 @@ bench: build
 
 fuzz: deps
 	scripts/fuzz
+
+# Plants the faults of tests/mutants.tsv one at a time and says which no test notices.
+mutants: deps
+	scripts/mutants
 
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -4,12 +4,6 @@
 namespace serial {
 namespace {
 
-#ifdef Q_OS_WIN
-constexpr bool kHasOneAndHalfStopBits = true;
-#else
-constexpr bool kHasOneAndHalfStopBits = false;
-#endif
-
 QSerialPort::Parity ToQt(Parity parity) {
   switch (parity) {
     case Parity::kEven: return QSerialPort::EvenParity;
@@ -31,16 +25,6 @@ QSerialPort::StopBits ToQt(StopBits stop_bits) {
 }
 
 }  // namespace
-
-std::string UnsupportedHere(const LineSettings& settings) {
-  if (settings.data_bits < QSerialPort::Data5) {
-    return std::to_string(settings.data_bits) + " data bits cannot be set on this system (the line would run 8)";
-  }
-  if (settings.stop_bits == StopBits::kOneAndHalf && !kHasOneAndHalfStopBits) {
-    return "1.5 stop bits cannot be set on this system (the line would run 1)";
-  }
-  return {};
-}
 
 void ApplyToClosedPort(QSerialPort& port, const LineSettings& settings) {
   port.setBaudRate(settings.speed);

@@ -140,11 +140,10 @@ void QtSerialPort::Open() {
 }
 
 void QtSerialPort::OpenDevice(const std::string& device) {
-  const ParsedSettings parsed = ParseSettings(settings_);
-  std::string refusal = parsed.settings ? UnsupportedHere(*parsed.settings) : parsed.error;
-  if (!refusal.empty()) {
+  const ParsedSettings parsed = SettingsToOpen(settings_);
+  if (!parsed.settings) {
     throw SerialError(kInvalidSettings,
-                      "Cannot open " + device + " with the settings \"" + settings_ + "\": " + refusal + ".");
+                      "Cannot open " + device + " with the settings \"" + settings_ + "\": " + parsed.error + ".");
   }
   const std::string node = DeviceNode(device);
   const QtPortName name(node);

@@ -6,9 +6,16 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace serial {
 namespace {
+
+#ifdef _WIN32
+constexpr bool kHasOneAndHalfStopBits = true;
+#else
+constexpr bool kHasOneAndHalfStopBits = false;
+#endif
 
 // Digits only: from_chars alone would take a sign.
 std::optional<int> ParsePositive(std::string_view text) {
@@ -65,6 +72,24 @@ ParsedSettings ParseSettings(std::string_view text) {
   const auto stop_bits = ParseStopBits(fields[3]);
   if (!stop_bits) return Refuse("number of stop bits", fields[3], "is not 1, 1.5 or 2");
   return {LineSettings{*speed, *parity, *data_bits, *stop_bits}, {}};
+}
+
+std::string UnsupportedHere(const LineSettings& settings) {
+  if (settings.data_bits < 5) {
+    return std::to_string(settings.data_bits) + " data bits cannot be set on this system (the line would run 8)";
+  }
+  if (settings.stop_bits == StopBits::kOneAndHalf && !kHasOneAndHalfStopBits) {
+    return "1.5 stop bits cannot be set on this system (the line would run 1)";
+  }
+  return {};
+}
+
+ParsedSettings SettingsToOpen(std::string_view text) {
+  ParsedSettings parsed = ParseSettings(text);
+  if (!parsed.settings) return parsed;
+  std::string refusal = UnsupportedHere(*parsed.settings);
+  if (refusal.empty()) return parsed;
+  return {{}, std::move(refusal)};
 }
 
 }  // namespace serial

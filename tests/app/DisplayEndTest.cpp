@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "LockFile.h"
+#include "testkit/LockFiles.h"
 #include "RunningProgram.h"
 #include "ScopedVariable.h"
 #include "XServer.h"
@@ -33,13 +33,15 @@ TEST_P(DisplayEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
   XServer server;
   test_support::Pty device;
-  const auto lockFile = LockFileOf(device.SlavePath());
+  std::filesystem::path lockFile;
   {
     const ScopedVariable display("DISPLAY", server.Display());
     const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
     RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
     ASSERT_EQ(corvane.readLine(10s), "connected");
-    ASSERT_TRUE(std::filesystem::exists(lockFile)) << lockFile;
+    const std::vector<std::string> locks = test_support::LockFilesOf(corvane.pid());
+    ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
+    lockFile = std::filesystem::path("/var/lock") / locks[0];
     ASSERT_TRUE(device.Exclusive());
 
     GetParam().act(server);

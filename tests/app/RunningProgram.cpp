@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunningProgram.h"
 
+#include "testkit/PollUntil.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,9 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -24,6 +26,16 @@ using Clock = std::chrono::steady_clock;
 int MsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+// The test's environment, with the offscreen platform unless one is chosen:
+// a program started on a machine with no display (a distribution's build)
+// would otherwise fail to connect to one and end before it does anything.
+std::vector<std::string> ProgramEnvironment() {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  if (getenv("QT_QPA_PLATFORM") == nullptr) variables.emplace_back("QT_QPA_PLATFORM=offscreen");
+  return variables;
 }
 
 }  // namespace
@@ -42,6 +54,10 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
   std::vector<char*> argv;
   for (auto& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ProgramEnvironment();
+  std::vector<char*> envp;
+  for (auto& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -59,7 +75,7 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
   sigfillset(&defaults);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const int failed = posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), environ);
+  const int failed = posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (err[1] >= 0) close(err[1]);
@@ -128,15 +144,10 @@ void RunningProgram::signal(int number) const {
 }
 
 std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (pid_ > 0) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int status = 0;
+  if (pid_ <= 0 || !test_support::PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

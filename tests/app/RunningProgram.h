@@ -32,6 +32,7 @@ class RunningProgram {
   void writeLine(const std::string& line);
   void closeInput();
   void signal(int number) const;
+  // Its process id while it runs; -1 once it has been waited for.
   pid_t pid() const { return pid_; }
   // The exit code, 128 + the signal when a signal ended it, or nothing when
   // it is still running after `limit`.

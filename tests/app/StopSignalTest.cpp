@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "LockFile.h"
 #include "RunningProgram.h"
+#include "pty/Pty.h"
+#include "RunningProgram.h"
+#include "testkit/LockFiles.h"
 #include "pty/Pty.h"
 
 namespace {
@@ -21,8 +24,9 @@ TEST_P(StopSignal, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   test_support::Pty device;
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
-  const auto lockFile = LockFileOf(device.SlavePath());
-  ASSERT_TRUE(std::filesystem::exists(lockFile)) << lockFile;
+  const std::vector<std::string> locks = test_support::LockFilesOf(corvane.pid());
+  ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
+  const std::filesystem::path lockFile = std::filesystem::path("/var/lock") / locks[0];
   ASSERT_TRUE(device.Exclusive());
 
   corvane.signal(GetParam());

@@ -181,7 +181,7 @@ TEST_F(EndToEndTest, ALostDeviceEndsInOneMessageAndCanBeReconnected) {
   test_support::ModalWatcher watcher;
   device1->HangUp();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.seen().empty(); }, kWaitMs));
-  QTest::qWait(300);
+  EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.seen().size() > 1; }, 300)) << "a second message came";
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com1 is not available.\n"));
   EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The bulk renderings against the one-token-at-a-time statement of each
-// rule, on inputs that reach every path of their loops.
+// The bulk renderings against the rules restated one by one (the oracle), on
+// inputs that reach every path of their loops.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,7 +10,7 @@
 
 #include "TestStrings.h"
 #include "notation/notation.h"
-#include "testkit/SlowNotation.h"
+#include "oracle/NotationOracle.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ std::vector<std::string> Texts(std::string_view alphabet) {
 
 TEST(BulkTest, RenderingsAreTheTokensOfEachByte) {
   for (const std::string& bytes : Texts(AllBytes())) {
-    ASSERT_EQ(notation::RenderEscaped(bytes), slow::RenderEscaped(bytes)) << PrintToString(bytes);
-    ASSERT_EQ(notation::RenderHex(bytes), slow::RenderHex(bytes)) << PrintToString(bytes);
+    ASSERT_EQ(notation::RenderEscaped(bytes), oracle::RenderEscaped(bytes)) << PrintToString(bytes);
+    ASSERT_EQ(notation::RenderHex(bytes), oracle::RenderHex(bytes)) << PrintToString(bytes);
   }
 }
 
@@ -51,8 +51,8 @@ TEST(BulkTest, AppendingChunksGivesTheRenderingOfTheWhole) {
     notation::AppendHex(hex, piece);
     at += piece.size();
   }
-  EXPECT_EQ(escaped, slow::RenderEscaped(bytes));
-  EXPECT_EQ(hex, slow::RenderHex(bytes));
+  EXPECT_EQ(escaped, oracle::RenderEscaped(bytes));
+  EXPECT_EQ(hex, oracle::RenderHex(bytes));
 }
 
 }  // namespace

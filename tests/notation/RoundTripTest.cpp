@@ -8,6 +8,7 @@
 
 #include "TestStrings.h"
 #include "notation/notation.h"
+#include "oracle/NotationOracle.h"
 
 namespace {
 
@@ -103,6 +104,25 @@ TEST(RoundTripTest, CanonicalFormIsStableForEveryShortNotationText) {
 TEST(RoundTripTest, CanonicalFormIsStableForLongerTexts) {
   ExpectCanonicalFormIsStable(RandomStrings(kNotationAlphabet, 200));
   ExpectCanonicalFormIsStable(RandomStrings(Typed(notation_test::AllBytes()), 200));
+}
+
+// Every short text, and longer ones, decode as the rules restated one by one
+// say: a decoder that is merely stable (one that gives "" for everything
+// would be) fails here.
+TEST(DecodeTest, TextsDecodeAsTheRulesSay) {
+  std::vector<std::u32string> texts = AllShortNotationTexts();
+  // Each edge of UTF-8's lengths, lone surrogates, and one past U+10FFFF,
+  // alone and where an escape or a hex digit would be.
+  for (const char32_t c : {0xFFu, 0x100u, 0x7FFu, 0x800u, 0xD800u, 0xDFFFu, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u}) {
+    for (const std::u32string_view around : {U"", U"\\", U"\\x", U"4"}) texts.push_back(std::u32string(around) + c);
+  }
+  for (auto&& more : {RandomStrings(kNotationAlphabet, 200), RandomStrings(Typed(notation_test::AllBytes()), 200)}) {
+    texts.insert(texts.end(), more.begin(), more.end());
+  }
+  for (const std::u32string& text : texts) {
+    ASSERT_EQ(notation::DecodeEscaped(text), oracle::DecodeEscaped(text)) << PrintToString(text);
+    ASSERT_EQ(notation::DecodeHex(text), oracle::DecodeHex(text)) << PrintToString(text);
+  }
 }
 
 }  // namespace

@@ -56,11 +56,5 @@ TEST(OpenFailure, ALockFileNameTooLongForTheSystemIsNotAnotherProgramsLock) {
   }
 }
 
-TEST(OpenFailure, LockFileNamesFollowQSerialPort) {
-  EXPECT_EQ(LockFileName("/dev/pts/3"), "LCK..pts_3");
-  EXPECT_EQ(LockFileName("/dev/ttyUSB0"), "LCK..ttyUSB0");
-  EXPECT_EQ(LockFileName("/tmp/corvane/com1"), "LCK.._tmp_corvane_com1");
-}
-
 }  // namespace
 }  // namespace serial

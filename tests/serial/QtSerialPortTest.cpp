@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -12,6 +13,10 @@
 
 #include "pty/Pty.h"
 #include "terminal/SerialError.h"
+#include "serial/OpenFailure.h"
+#include "terminal/SerialError.h"
+#include "testkit/LockFiles.h"
+#include "pty/Pty.h"
 
 namespace serial {
 namespace {
@@ -208,6 +213,24 @@ TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
   EXPECT_THAT(direct.TryOpen().description(), HasSubstr("locked by another program"));
 }
 
+// OpenFailure tells a lock file name too long for the system from another
+// program's lock by the name LockFileName gives; it must be the name of the
+// lock file a real open takes, for a device's own path and for any other.
+TEST(QtSerialPort, LockFileNameIsTheLockARealOpenTakes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Pty pty;
+  const std::string link = dir.path().toStdString() + "/com1";
+  std::filesystem::create_symlink(pty.SlavePath(), link);
+  for (const std::string& path : {pty.SlavePath(), link}) {
+    QSerialPort port(QString::fromStdString(path));
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << path;
+    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(path)}) << path;
+    port.close();
+    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{}) << path;
+  }
+}
+
 TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -259,7 +282,8 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
   pty.HangUp();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !line.events().empty(); }, kWaitMs));
   const int errors_at_loss = errors;
-  QTest::qWait(300);
+  // A hung-up port that stayed open would report hundreds of errors a millisecond.
+  EXPECT_FALSE(QTest::qWaitFor([&] { return errors > errors_at_loss || line.events().size() > 1; }, 300));
 
   EXPECT_EQ(line.events(), std::vector<int>{kEventLineLost});
   EXPECT_EQ(errors, errors_at_loss) << "errors kept coming after the port closed";

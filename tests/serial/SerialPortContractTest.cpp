@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "pty/Pty.h"
@@ -21,9 +22,9 @@ namespace {
 
 using namespace std::string_literals;
 
-// A component and the world behind it: port 1 is a working device, port 2
-// has no device, port 3's device does not exist. The rig plays the device
-// on port 1.
+// A component and the world behind it: ports 1 and 4 are working devices,
+// port 2 has no device, port 3's device does not exist. The rig plays the
+// device on port 1.
 class Rig {
  public:
   virtual ~Rig() = default;
@@ -33,6 +34,9 @@ class Rig {
   virtual void deviceGoesAway() = 0;
   // Lets the component work until `done` holds; false if it never did.
   virtual bool waitFor(const std::function<bool()>& done) = 0;
+  // Lets the component work while `happened` stays false, for as long as a
+  // late report would take to come; true if it came.
+  virtual bool comesLate(const std::function<bool()>& happened) = 0;
 };
 
 class QtRig : public Rig {
@@ -46,16 +50,20 @@ class QtRig : public Rig {
   }
   void deviceGoesAway() override { device_.HangUp(); }
   bool waitFor(const std::function<bool()>& done) override { return QTest::qWaitFor(done, 5000); }
+  // A hang-up is reported about 370,000 times a second while the port stays
+  // open, so 200 ms of the event loop is tens of thousands of chances.
+  bool comesLate(const std::function<bool()>& happened) override { return QTest::qWaitFor(happened, 200); }
 
  private:
   test_support::Pty device_;
-  QtSerialPort port_{PortMap({device_.SlavePath(), "", "/nonexistent/corvane-device"})};
+  test_support::Pty fourth_;
+  QtSerialPort port_{PortMap({device_.SlavePath(), "", "/nonexistent/corvane-device", fourth_.SlavePath()})};
 };
 
 class FakeRig : public Rig {
  public:
   FakeRig() {
-    port_.available = {1};
+    port_.available = {1, 4};
     port_.withoutDevice = {2};
   }
   SerialPort& port() override { return port_; }
@@ -67,6 +75,7 @@ class FakeRig : public Rig {
   }
   void deviceGoesAway() override { port_.loseLine("the device went away"); }
   bool waitFor(const std::function<bool()>& done) override { return done(); }
+  bool comesLate(const std::function<bool()>& happened) override { return happened(); }
 
  private:
   terminal::testing::FakePort port_;
@@ -75,6 +84,10 @@ class FakeRig : public Rig {
 struct Implementation {
   const char* name;
   std::function<std::unique_ptr<Rig>()> make;
+
+  // The name alone: GoogleTest would print the bytes of the function object,
+  // which differ from build to build and so break `ctest -R`.
+  friend void PrintTo(const Implementation& implementation, std::ostream* out) { *out << implementation.name; }
 };
 
 class SerialPortContract : public testing::TestWithParam<Implementation> {
@@ -138,22 +151,23 @@ TEST_P(SerialPortContract, WhileOpenThePortAndSettingsAreFixed) {
   EXPECT_FALSE(port.PortOpen());
 }
 
+// The last two read as settings, but this system would run 8 data bits and
+// 1 stop bit instead: both sides refuse them by the same rule.
 TEST_P(SerialPortContract, AnOpenThatFailsLeavesThePortClosedAndSaysWhy) {
   const struct {
     int port;
     const char* settings;
     int number;
   } cases[] = {
-      {2, "9600,N,8,1", kNoDevice},
-      {3, "9600,N,8,1", kPortNotAvailable},
-      {1, "9600,Q,8,1", kInvalidSettings},
-      {1, "garbage", kInvalidSettings},
+      {2, "9600,N,8,1", kNoDevice},     {3, "9600,N,8,1", kPortNotAvailable}, {1, "9600,Q,8,1", kInvalidSettings},
+      {1, "garbage", kInvalidSettings}, {1, "9600,N,4,1", kInvalidSettings},  {1, "9600,N,8,1.5", kInvalidSettings},
   };
   for (const auto& c : cases) {
     port.SetCommPort(c.port);
     port.SetSettings(c.settings);
     EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), c.number) << c.port << " " << c.settings;
     EXPECT_FALSE(port.PortOpen());
+    port.SetPortOpen(false);  // so that one wrong row does not hide the next
   }
   port.SetCommPort(1);
   port.SetSettings("9600,N,8,1");
@@ -185,10 +199,23 @@ TEST_P(SerialPortContract, ALostLineIsClosedFirstThenReportedOnce) {
   });
   rig->deviceGoesAway();
   EXPECT_TRUE(rig->waitFor([&] { return !events.empty(); }));
+  // A hung-up device keeps reporting errors until it is closed; none of the
+  // later ones may be a second loss.
+  EXPECT_FALSE(rig->comesLate([&] { return events.size() > 1; }));
   EXPECT_EQ(events, std::vector<int>{kEventLineLost});
   EXPECT_FALSE(openWhenRaised);
   EXPECT_FALSE(port.PortOpen());
   EXPECT_NE(port.LossDescription(), "");
+}
+
+TEST_P(SerialPortContract, AReopenForgetsTheLoss) {
+  port.SetPortOpen(true);
+  rig->deviceGoesAway();
+  ASSERT_TRUE(rig->waitFor([&] { return !events.empty(); }));
+  ASSERT_NE(port.LossDescription(), "");
+  port.SetCommPort(4);  // another device: the lost one cannot come back
+  port.SetPortOpen(true);
+  EXPECT_EQ(port.LossDescription(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,7 +92,7 @@ TEST_F(BytesTest, CommitDecodesTheLineAndShowsItInCanonicalForm) {
 
 TEST_F(BytesTest, GainingFocusSelectsTheWholeLine) {
   typeAndLeave("abc");
-  controller.handle({Kind::OutputGotFocus});
+  window.deliver({Kind::OutputGotFocus});
   EXPECT_EQ(window.output.selStart, 0u);
   EXPECT_EQ(window.output.selLength, 3u);
 }
@@ -133,7 +133,7 @@ TEST_F(BytesTest, AnEmptyLineSendsAnEmptyWrite) {
 
 TEST_F(BytesTest, SendDoesNothingWhileClosedOrForAnotherIndex) {
   typeAndLeave("x");
-  controller.handle({Kind::SendClick, 2});
+  window.deliver({Kind::SendClick, 2});
   connect();  // disconnects
   clickSend();
   EXPECT_TRUE(port.written.empty());

@@ -121,13 +121,13 @@ TEST_F(ControllerTest, ASettingsChangeWhileConnectedReopensWithTheNewSettings) {
 TEST_F(ControllerTest, RefusedSettingsLeaveThePortClosedWithTheReason) {
   start();
   connect();
-  port.refusesSettings = [](const std::string& s) { return s == "9600,N,4,1"; };
   std::string statusWhileShown;
   window.whileMessageShown = [&](const Message&) { statusWhileShown = status(); };
   menu(MenuGroup::DataBits, 4);
   EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,4,1|ASCII");
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text, "Com1 is not available.\r\ncannot do 9600,N,4,1");
+  EXPECT_EQ(window.messages[0].text,
+            "Com1 is not available.\r\n4 data bits cannot be set on this system (the line would run 8)");
   EXPECT_FALSE(port.open);
   EXPECT_TRUE(window.isChecked(MenuGroup::DataBits, 4));
   EXPECT_EQ(status(), "Disconnected|COM1|9600,N,4,1|ASCII");

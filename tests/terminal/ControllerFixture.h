@@ -16,27 +16,29 @@ using window::MenuGroup;
 using Kind = window::WindowEvent::Kind;
 
 // The controller wired to a recording window and a scriptable port, driven
-// only through the events the real window and port deliver.
+// only through the events the real window and port deliver, and the way they
+// deliver them.
 class ControllerTest : public ::testing::Test {
  protected:
   ControllerTest() {
+    window.setEventHandler([this](const window::WindowEvent& event) { controller.handle(event); });
     port.SetOnComm([this] { controller.onComm(); });
   }
 
   void start(std::set<int> available = {1, 2, 3, 4}) {
     port.available = std::move(available);
-    controller.handle({Kind::Load});
+    window.deliver({Kind::Load});
   }
-  void menu(MenuGroup group, int index) { controller.handle({Kind::MenuClick, index, group}); }
-  void connect() { controller.handle({Kind::ConnectClick}); }
+  void menu(MenuGroup group, int index) { window.deliver({Kind::MenuClick, index, group}); }
+  void connect() { window.deliver({Kind::ConnectClick}); }
   // What the user types: characters, or a narrow text taken as UTF-8.
   template <typename Typed>
   void typeAndLeave(const Typed& text) {
     window.type(text);
-    controller.handle({Kind::OutputLostFocus});
+    window.deliver({Kind::OutputLostFocus});
   }
-  void clickSend() { controller.handle({Kind::SendClick, 1}); }
-  void clickClear(int index) { controller.handle({Kind::ClearClick, index}); }
+  void clickSend() { window.deliver({Kind::SendClick, 1}); }
+  void clickClear(int index) { window.deliver({Kind::ClearClick, index}); }
   void arrive(std::string bytes) { port.arrive(std::move(bytes)); }
   void loseLine(std::string why) { port.loseLine(std::move(why)); }
 

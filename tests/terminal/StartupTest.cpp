@@ -93,9 +93,9 @@ TEST_F(ControllerTest, StatusFollowsTheConnection) {
 TEST_F(ControllerTest, ShutdownClosesAnOpenPort) {
   start();
   connect();
-  controller.handle({Kind::Unload});
+  window.deliver({Kind::Unload});
   EXPECT_FALSE(port.open);
-  controller.handle({Kind::Unload});  // closed already: nothing to do, nothing fails
+  window.deliver({Kind::Unload});  // closed already: nothing to do, nothing fails
   EXPECT_TRUE(window.messages.empty());
 }
 

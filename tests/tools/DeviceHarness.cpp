@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeviceHarness.h"
 
+#include "testkit/PollUntil.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -88,17 +90,12 @@ void DeviceProcess::signal(int number) const {
 }
 
 std::optional<int> DeviceProcess::waitForExit(std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (pid_ > 0) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(10ms);
+  int status = 0;
+  if (pid_ <= 0 || !test_support::PollUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 long DeviceProcess::cpuTicks() const {
@@ -119,15 +116,14 @@ long DeviceProcess::cpuTicks() const {
 // in, with its arguments, in /proc/PID/syscall.
 bool DeviceProcess::waitUntilIdle(std::chrono::milliseconds limit) const {
   const std::string idle = std::to_string(SYS_ppoll) + " 0x0 0x0 ";
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
-    std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
-    std::string call;
-    std::getline(file, call);
-    if (call.starts_with(idle)) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return false;
+  return test_support::PollUntil(
+      [&] {
+        std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+        std::string call;
+        std::getline(file, call);
+        return call.starts_with(idle);
+      },
+      limit);
 }
 
 Client::Client(const std::string& devicePath)
@@ -146,9 +142,14 @@ std::string Client::readBytes(std::size_t count, std::chrono::milliseconds limit
 }
 
 std::string Client::readUntil(const std::string& end, std::chrono::milliseconds limit) const {
+  return readUntil([&](const std::string& in) { return in.ends_with(end); }, limit);
+}
+
+std::string Client::readUntil(const std::function<bool(const std::string&)>& done,
+                              std::chrono::milliseconds limit) const {
   const auto deadline = Clock::now() + limit;
   std::string in;
-  while (!in.ends_with(end) && Clock::now() < deadline) in += readBytes(1, std::chrono::milliseconds(msLeft(deadline)));
+  while (!done(in) && Clock::now() < deadline) in += readBytes(1, std::chrono::milliseconds(msLeft(deadline)));
   return in;
 }
 

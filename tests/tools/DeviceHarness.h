@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,9 @@ class Client {
   std::string readFor(std::chrono::milliseconds window) const;
   // Reads until `count` bytes came or `limit` passed.
   std::string readBytes(std::size_t count, std::chrono::milliseconds limit) const;
-  // Reads until what came ends with `end` or `limit` passed.
+  // Reads until what came ends with `end`, or `done` holds for it, or `limit` passed.
   std::string readUntil(const std::string& end, std::chrono::milliseconds limit) const;
+  std::string readUntil(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit) const;
   // Writes all of `bytes` while reading what comes back, until as many bytes came back or
   // `limit` passed, so neither side's buffer can stall the exchange.
   std::string exchange(const std::string& bytes, std::chrono::milliseconds limit) const;

@@ -22,18 +22,6 @@ std::string everyByteValue(int repeats) {
   return bytes;
 }
 
-// Splits at CR LF, keeping it, so a line cut short shows as one without it.
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  for (std::size_t start = 0; start < text.size();) {
-    const auto end = text.find("\r\n", start);
-    const auto next = end == std::string::npos ? text.size() : end + 2;
-    out.push_back(text.substr(start, next - start));
-    start = next;
-  }
-  return out;
-}
-
 const std::regex kTick("tick ([0-9]+)\t\0\xE9\r\n"s);
 
 // The tick number, or -1 if the line is not a whole tick.
@@ -54,13 +42,15 @@ TEST(VirtualDevice, SendsOneWholeTickPerIntervalWithTextTabZeroHighByteAndCrLf) 
   const Client client(device.path);
   ASSERT_TRUE(client.isOpen());
 
-  const auto got = lines(client.readFor(200ms));
-  ASSERT_GE(got.size(), 3u);
-  for (std::size_t i = 0; i + 1 < got.size(); ++i) {  // the last may still be arriving
-    ASSERT_GT(tickNumber(got[i]), 0) << i;
+  // However slow the machine, three ticks come one after the other, each whole.
+  long last = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::string line = client.readUntil("\r\n", 10s);
+    ASSERT_GT(tickNumber(line), 0) << i << ": " << line;
     if (i > 0) {
-      EXPECT_EQ(tickNumber(got[i]), tickNumber(got[i - 1]) + 1);
+      EXPECT_EQ(tickNumber(line), last + 1) << line;
     }
+    last = tickNumber(line);
   }
 }
 
@@ -97,17 +87,22 @@ TEST(VirtualDevice, DropsWholeTicksWhileTheClientDoesNotRead) {
   ASSERT_GT(before, 0);
   // Unread echo fills the line, so the ticks due meanwhile find no room.
   const std::string taken = client.stuff(std::string(4096, 'x'));
-  const std::string got = client.readFor(300ms);
-
-  std::vector<long> ticks{before};
+  std::vector<long> ticks;
   std::string echoed;
-  std::size_t from = 0;
-  for (std::sregex_iterator it(got.begin(), got.end(), kTick), end; it != end; ++it) {
-    echoed += got.substr(from, static_cast<std::size_t>(it->position()) - from);
-    ticks.push_back(std::stol((*it)[1]));
-    from = static_cast<std::size_t>(it->position() + it->length());
-  }
-  echoed += got.substr(from);
+  // Reading frees the line: the echo comes back, then ticks again.
+  const auto split = [&](const std::string& got) {
+    ticks = {before};
+    echoed.clear();
+    std::size_t from = 0;
+    for (std::sregex_iterator it(got.begin(), got.end(), kTick), end; it != end; ++it) {
+      echoed += got.substr(from, static_cast<std::size_t>(it->position()) - from);
+      ticks.push_back(std::stol((*it)[1]));
+      from = static_cast<std::size_t>(it->position() + it->length());
+    }
+    echoed += got.substr(from);
+    return echoed.size() == taken.size() && ticks.size() >= 3;  // not while a tick is half there
+  };
+  split(client.readUntil(split, 10s));
   EXPECT_TRUE(echoed == std::string(taken.size(), 'x')) << "a tick was cut, or echo was lost";
   ASSERT_GE(ticks.size(), 3u);
   EXPECT_TRUE(std::adjacent_find(ticks.begin(), ticks.end(), [](long a, long b) { return b > a + 1; }) != ticks.end())

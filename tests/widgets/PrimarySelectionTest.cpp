@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The primary selection of both lines (X11's select-to-copy, middle-click to
-// paste). Only a real X server has one: these run under Xvfb and skip, saying
-// so, on any other platform.
+// paste). Only a real X server has one: ctest runs these under an Xvfb of its
+// own (the xvfb label), and they fail on a platform without one rather than
+// skip, as the label promises the server.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -19,10 +20,9 @@ QString Primary() { return QGuiApplication::clipboard()->text(QClipboard::Select
 class PrimarySelectionTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-      GTEST_SKIP() << "the primary selection needs an X server (QT_QPA_PLATFORM=xcb); the platform is "
-                   << QGuiApplication::platformName().toStdString();
-    }
+    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection())
+        << "the primary selection needs an X server (QT_QPA_PLATFORM=xcb); the platform is "
+        << QGuiApplication::platformName().toStdString();
     window_.resize(500, 80);
     output_.setGeometry(0, 0, 377, output_.sizeHint().height());
     response_.setGeometry(0, 40, 377, response_.sizeHint().height());

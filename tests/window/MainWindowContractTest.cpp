@@ -5,21 +5,47 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <string>
+#include <vector>
 
 #include "bytes/ByteLog.h"
 #include "terminal/MenuTree.h"
 #include "testkit/FakeWindow.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
+#include "bytes/ByteLog.h"
+#include "testkit/ModalWatcher.h"
+#include "testkit/FakeWindow.h"
+#include "terminal/MenuTree.h"
 #include "window/QtMainWindow.h"
 
 namespace {
 
 using window::MenuGroup;
+using window::MessageIcon;
 using window::TextLine;
+using Kind = window::WindowEvent::Kind;
+
+// A message as the user reads it: its title, its lines, its icon.
+struct Message {
+  std::string title;
+  std::vector<std::string> lines;
+  MessageIcon icon;
+  friend bool operator==(const Message&, const Message&) = default;
+};
+
+std::vector<std::string> Lines(const std::string& text, const std::string& lineBreak) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(lineBreak, from)) != std::string::npos; from = at + lineBreak.size()) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  lines.push_back(text.substr(from));
+  return lines;
+}
 
 struct Shown {
   std::string text;
@@ -44,6 +70,16 @@ struct Fake {
   bool checked(MenuGroup group, int index) const { return window.isChecked(group, index); }
   bool enabled(MenuGroup group, int index) const { return window.isEnabled(group, index); }
   bool sendEnabled() const { return window.sendEnabled; }
+  // The user's own acts, which the window turns into events.
+  void clickSend() { window.deliver({Kind::SendClick, 1}); }
+  void chooseMenu(MenuGroup group, int index) { window.deliver({Kind::MenuClick, index, group}); }
+  void close() { window.deliver({Kind::Unload}); }
+  // The messages shown so far; the controller's tests read them from `messages`.
+  std::vector<Message> messages() const {
+    std::vector<Message> shown;
+    for (const auto& m : window.messages) shown.push_back({m.title, Lines(m.text, "\r\n"), m.icon});
+    return shown;
+  }
 };
 
 struct Real {
@@ -63,6 +99,19 @@ struct Real {
   bool checked(MenuGroup group, int index) const { return window.menuAction(group, index)->isChecked(); }
   bool enabled(MenuGroup group, int index) const { return window.menuAction(group, index)->isEnabled(); }
   bool sendEnabled() const { return window.sendButton()->isEnabled(); }
+  void clickSend() { window.sendButton()->click(); }
+  void chooseMenu(MenuGroup group, int index) { window.menuAction(group, index)->trigger(); }
+  void close() { window.close(); }
+  std::vector<Message> messages() const {
+    std::vector<Message> shown;
+    for (const auto& m : watcher.seen()) {
+      const MessageIcon icon = m.icon == QMessageBox::Information ? MessageIcon::Information : MessageIcon::None;
+      shown.push_back({m.title.toStdString(), Lines(m.text.toStdString(), "\n"), icon});
+    }
+    return shown;
+  }
+
+  test_support::ModalWatcher watcher;  // reads and dismisses each box
 };
 
 template <typename W>
@@ -192,6 +241,36 @@ TYPED_TEST(MainWindowContractTest, StatusMenusAndSendShowWhatTheyAreTold) {
   EXPECT_FALSE(this->w_.sendEnabled());
   w.SetSendEnabled(true);
   EXPECT_TRUE(this->w_.sendEnabled());
+}
+
+// What a test reads back of a message is what the user sees: the title,
+// a line for each "\r\n", the icon, in UTF-8; ShowMessage returns once the
+// box is dismissed, so two messages are two boxes, in order.
+TYPED_TEST(MainWindowContractTest, AMessageShowsItsTitleLinesAndIcon) {
+  auto& w = this->w_.window;
+  w.ShowMessage("Com1 is not available.\r\nThe device hung up.", MessageIcon::None, "Tarvil");
+  w.ShowMessage("10 \xE2\x82\xAC", MessageIcon::Information, "Quillan");
+  const std::vector<Message> expected = {
+      {"Tarvil", {"Com1 is not available.", "The device hung up."}, MessageIcon::None},
+      {"Quillan", {"10 \u20AC"}, MessageIcon::Information},
+  };
+  EXPECT_EQ(this->w_.messages(), expected);
+}
+
+// After EndProgram nothing the user does reaches the controller, not even
+// closing the window: the program is over.
+TYPED_TEST(MainWindowContractTest, EventsReachTheHandlerUntilEndProgramAndNoneAfter) {
+  auto& w = this->w_.window;
+  std::vector<Kind> heard;
+  w.setEventHandler([&](const window::WindowEvent& event) { heard.push_back(event.kind); });
+  this->w_.clickSend();
+  this->w_.chooseMenu(MenuGroup::View, 1);
+  EXPECT_EQ(heard, (std::vector<Kind>{Kind::SendClick, Kind::MenuClick}));
+  w.EndProgram();
+  this->w_.clickSend();
+  this->w_.chooseMenu(MenuGroup::View, 0);
+  this->w_.close();
+  EXPECT_EQ(heard, (std::vector<Kind>{Kind::SendClick, Kind::MenuClick}));
 }
 
 }  // namespace

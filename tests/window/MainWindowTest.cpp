@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -83,10 +82,7 @@ class MainWindowTest : public ::testing::Test {
   void arrive(int n, std::string_view bytes) {
     const std::size_t want = corvane().state().strReceived.size() + bytes.size();
     device(n).WriteAll(bytes);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (corvane().state().strReceived.size() < want && std::chrono::steady_clock::now() < deadline) {
-      QTest::qWait(1);
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return corvane().state().strReceived.size() >= want; }, 5000));
     ASSERT_EQ(corvane().state().strReceived.size(), want);
   }
   QAction* responseMenuItem(int index) {

@@ -14,11 +14,11 @@
 
 namespace terminal::testing {
 
-// A scriptable serial port: which ports open, which settings it refuses,
-// what arrives, and a record of what was opened and written. It keeps the
-// contract of SerialPort (tests/serial/SerialPortContractTest.cpp runs the
-// same suite on it and on the real component); the knobs marked "on demand"
-// make it fail in ways the contract allows.
+// A scriptable serial port: which ports open, what arrives, and a record of
+// what was opened and written. It keeps the contract of SerialPort
+// (tests/serial/SerialPortContractTest.cpp runs the same suite on it and on
+// the real component) and opens through the same SettingsToOpen; the knobs
+// marked "on demand" make it fail in ways the contract allows.
 class FakePort : public serial::SerialPort {
  public:
   int CommPort() const override { return port; }
@@ -37,12 +37,10 @@ class FakePort : public serial::SerialPort {
     if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
     if (withoutDevice.count(port) != 0) throw serial::SerialError(serial::kNoDevice, "no device assigned");
     if (available.count(port) == 0) throw serial::SerialError(serial::kPortNotAvailable, openFailure);
-    const auto parsed = serial::ParseSettings(settings);
-    if (!parsed.settings) throw serial::SerialError(serial::kInvalidSettings, "cannot read " + settings);
-    if (refusesSettings && refusesSettings(settings)) {
-      throw serial::SerialError(serial::kInvalidSettings, "cannot do " + settings);
-    }
+    const auto parsed = serial::SettingsToOpen(settings);
+    if (!parsed.settings) throw serial::SerialError(serial::kInvalidSettings, parsed.error);
     open = true;
+    loss.clear();
     opens.push_back({port, settings});
   }
   std::string Settings() const override {
@@ -95,10 +93,9 @@ class FakePort : public serial::SerialPort {
   std::set<int> available;      // ports whose device opens
   std::set<int> withoutDevice;  // ports with no device at all
   std::string openFailure = "no such device";
-  std::function<bool(const std::string&)> refusesSettings;  // settings the device cannot carry out
-  bool settingsReadFails = false;                           // on demand, beyond the contract: Settings() throws
-  std::exception_ptr outputFails;                           // on demand: what Output throws on an open port
-  std::exception_ptr inputFails;                            // on demand: what Input throws on an open port
+  bool settingsReadFails = false;  // on demand, beyond the contract: Settings() throws
+  std::exception_ptr outputFails;  // on demand: what Output throws on an open port
+  std::exception_ptr inputFails;   // on demand: what Input throws on an open port
 
   int port = 1;
   bool open = false;

@@ -12,6 +12,9 @@
 #include "notation/notation.h"
 #include "terminal/MainWindow.h"
 #include "terminal/MenuTree.h"
+#include "terminal/MainWindow.h"
+#include "terminal/MenuTree.h"
+#include "terminal/WindowEvent.h"
 
 namespace terminal::testing {
 
@@ -135,6 +138,13 @@ class FakeWindow : public window::MainWindow {
   }
   void EndProgram() override { ended = true; }
 
+  // The window's side of the events, as QtMainWindow has it: the handler
+  // hears every event the user makes until EndProgram, and none after it.
+  void setEventHandler(std::function<void(const window::WindowEvent&)> handler) { eventHandler = std::move(handler); }
+  void deliver(const window::WindowEvent& event) {
+    if (eventHandler && !ended) eventHandler(event);
+  }
+
   OutputLine output;
   ResponseLine response;
   std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
@@ -147,6 +157,7 @@ class FakeWindow : public window::MainWindow {
   bool ended = false;
   int receivedChanges = 0;
   int outputRewrites = 0;  // SetOutputText calls
+  std::function<void(const window::WindowEvent&)> eventHandler;
 };
 
 }  // namespace terminal::testing

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/SaveBytes.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+namespace window {
+namespace {
+
+// While it lives, this process may write files of at most `bytes` bytes; a
+// longer write fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_DFL;
+};
+
+// A save fails at the open (the folder is a file) or while writing (the
+// disk, here a file size limit of 1 KiB, takes no more). Either way the user
+// is told why and no file is left, the temporary one included. 64 KiB: more
+// than the file's 16 KiB write buffer, so the write itself meets the limit.
+TEST(SaveBytes, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
+  const std::string bytes(64 * 1024, 'b');
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+
+  EXPECT_NE(SaveBytes(blocker.fileName() + QStringLiteral("/received.bin"), bytes), QString());
+  {
+    const FileSizeLimit full(1024);
+    EXPECT_NE(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), QString());
+  }
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"not-a-folder"}));
+
+  EXPECT_EQ(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), QString());
+  QFile saved(folder.filePath(QStringLiteral("received.bin")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), bytes);
+}
+
+}  // namespace
+}  // namespace window
