@@ -9,11 +9,11 @@
 #include <ostream>
 #include <string>
 
-#include "testkit/LockFiles.h"
 #include "RunningProgram.h"
 #include "ScopedVariable.h"
 #include "XServer.h"
 #include "pty/Pty.h"
+#include "testkit/LockFiles.h"
 
 namespace {
 

@@ -10,9 +10,7 @@
 
 #include "RunningProgram.h"
 #include "pty/Pty.h"
-#include "RunningProgram.h"
 #include "testkit/LockFiles.h"
-#include "pty/Pty.h"
 
 namespace {
 

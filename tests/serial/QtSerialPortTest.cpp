@@ -12,11 +12,9 @@
 #include <memory>
 
 #include "pty/Pty.h"
-#include "terminal/SerialError.h"
 #include "serial/OpenFailure.h"
 #include "terminal/SerialError.h"
 #include "testkit/LockFiles.h"
-#include "pty/Pty.h"
 
 namespace serial {
 namespace {

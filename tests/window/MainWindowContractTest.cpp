@@ -14,12 +14,9 @@
 #include "bytes/ByteLog.h"
 #include "terminal/MenuTree.h"
 #include "testkit/FakeWindow.h"
+#include "testkit/ModalWatcher.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
-#include "bytes/ByteLog.h"
-#include "testkit/ModalWatcher.h"
-#include "testkit/FakeWindow.h"
-#include "terminal/MenuTree.h"
 #include "window/QtMainWindow.h"
 
 namespace {

@@ -12,8 +12,6 @@
 #include "notation/notation.h"
 #include "terminal/MainWindow.h"
 #include "terminal/MenuTree.h"
-#include "terminal/MainWindow.h"
-#include "terminal/MenuTree.h"
 #include "terminal/WindowEvent.h"
 
 namespace terminal::testing {
