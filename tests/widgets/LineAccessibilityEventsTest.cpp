@@ -32,22 +32,34 @@ using Events = std::vector<std::string>;
 QObject* gWatched = nullptr;
 Events gSeen;
 
+// "+3 abc": what is new in the record. Built by appending, not as "+" +
+// std::to_string(...), which GCC 12 at -O3 flags with a false -Wrestrict.
+std::string Entry(char kind, int position, const QString& text = {}) {
+  std::string entry(1, kind);
+  entry += std::to_string(position);
+  if (kind != '^') {
+    entry += ' ';
+    entry += text.toStdString();
+  }
+  return entry;
+}
+
 void Record(QAccessibleEvent* event) {
   if (event->object() != gWatched) return;
   switch (event->type()) {
     case QAccessible::TextInserted: {
       const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
-      gSeen.push_back("+" + std::to_string(insert->changePosition()) + " " + insert->textInserted().toStdString());
+      gSeen.push_back(Entry('+', insert->changePosition(), insert->textInserted()));
       break;
     }
     case QAccessible::TextRemoved: {
       const auto* remove = static_cast<QAccessibleTextRemoveEvent*>(event);
-      gSeen.push_back("-" + std::to_string(remove->changePosition()) + " " + remove->textRemoved().toStdString());
+      gSeen.push_back(Entry('-', remove->changePosition(), remove->textRemoved()));
       break;
     }
     case QAccessible::TextCaretMoved: {
       // A client cares where the caret is, not how often it is told so.
-      const std::string caret = "^" + std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+      const std::string caret = Entry('^', static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
       if (gSeen.empty() || gSeen.back() != caret) gSeen.push_back(caret);
       break;
     }
