@@ -16,6 +16,7 @@
 #include "RunningProgram.h"
 #include "UnderTest.h"
 #include "pty/Pty.h"
+#include "testkit/TempFolder.h"
 
 namespace {
 
@@ -24,17 +25,11 @@ namespace fs = std::filesystem;
 
 class DevicePath : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/corvane-path-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // "\xFF\xFE" is no UTF-8 at all.
   std::string notUtf8(const char* stem) const { return (folder_ / stem).string() + "-\xFF\xFE"; }
 
-  fs::path folder_;
+  const test_support::TempFolder temp_{"corvane-path"};
+  const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(DevicePath, ALinkWhoseNameIsNotUtf8OpensAndReceives) {

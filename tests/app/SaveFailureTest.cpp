@@ -17,6 +17,7 @@
 #include "RunningProgram.h"
 #include "UnderTest.h"
 #include "pty/Pty.h"
+#include "testkit/TempFolder.h"
 
 namespace {
 
@@ -25,14 +26,8 @@ namespace fs = std::filesystem;
 
 class SaveFailure : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/corvane-save-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-  }
   void TearDown() override {
     if (mounted_) umount(folder_.c_str());
-    fs::remove_all(folder_);
   }
 
   bool mountSmallDisk(const std::string& size) {
@@ -63,7 +58,8 @@ class SaveFailure : public testing::Test {
   }
 
   test_support::Pty device_;
-  fs::path folder_;
+  const test_support::TempFolder temp_{"corvane-save"};
+  const fs::path& folder_ = temp_.path();
   bool mounted_ = false;
 };
 
