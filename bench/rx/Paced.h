@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "rx/WiredTerminal.h"
 #include "pty/Pty.h"
+#include "rx/WiredTerminal.h"
 
 namespace rx {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
 namespace widgets {
 namespace {
@@ -18,7 +19,10 @@ constexpr std::size_t kAccessibleInsertLimit = 4096;
 
 }  // namespace
 
-ResponseLine::ResponseLine(QWidget* parent) : LineWidget(true, parent) { attach(view_); }
+ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
+    : LineWidget(true, parent, kStreamFrame, std::move(clock)) {
+  attach(view_);
+}
 
 void ResponseLine::showBytes(const bytes::ByteLog& bytes, bool ascii) {
   text_ = line::ReceivedText(bytes, ascii);
