@@ -330,9 +330,8 @@ TEST_F(ResponseLineTest, RepaintsAtMostOncePerStreamFrameHoweverManyAppendsArriv
   }
   EXPECT_EQ(recorder.parts.size(), 5u);
 
-  const std::size_t before = recorder.parts.size();
-  Append("last");  // within the frame of the last paint, and then no more
-  EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.parts.size() > before; }, 1000));
+  // The last caret move came within the frame of the last paint.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.parts.size() > 5; }, 1000));
 }
 
 TEST_F(ResponseLineTest, PaintsAChangeAfterAQuietFrameAtOnceAndAnUnmovedCaretNever) {
@@ -343,7 +342,7 @@ TEST_F(ResponseLineTest, PaintsAChangeAfterAQuietFrameAtOnceAndAnUnmovedCaretNev
 
   Quiet();
   recorder.parts.clear();
-  Append("x");
+  line_.setCursorPosition(line_.length() - 1);
   EXPECT_EQ(paints(), 1u) << "painted before the event loop ran again";
 
   line_.setCursorPosition(line_.length());
@@ -361,6 +360,27 @@ TEST_F(ResponseLineTest, PaintsAChangeAfterAQuietFrameAtOnceAndAnUnmovedCaretNev
   recorder.parts.clear();
   line_.setCursorPosition(10);  // the caret stays, the selection goes
   EXPECT_EQ(paints(), 1u);
+}
+
+// The controller moves the caret after the bytes of every receive: bytes
+// that come into view paint at once, bytes past the view wait for the caret.
+TEST_F(ResponseLineTest, AnAppendPaintsAtOnceOnlyWhatComesIntoView) {
+  PaintRecorder recorder;
+  line_.installEventFilter(&recorder);
+  Show("ab");
+  Quiet();
+  recorder.parts.clear();
+  Append("c");
+  EXPECT_EQ(recorder.parts.size(), 1u) << "in view";
+
+  Show(Printable(500));  // the caret at the end, the view filled up to it
+  Quiet();
+  recorder.parts.clear();
+  Append("x");
+  Quiet();
+  EXPECT_EQ(recorder.parts.size(), 0u) << "past the view";
+  line_.setCursorPosition(line_.length());
+  EXPECT_EQ(recorder.parts.size(), 1u);
 }
 
 // A change of the text, the selection or the caret leaves the style's frame
@@ -381,10 +401,11 @@ TEST_F(ResponseLineTest, AChangeRepaintsTheTextAreaAloneAndItMatchesAWholePaint)
   style.frames = 0;
 
   Append("more");
+  line_.setCursorPosition(line_.length());
   now_ += kFrameMs;
   line_.setSelection(line_.length() - 3, 2);
   now_ += kFrameMs;
-  line_.setCursorPosition(line_.length());
+  line_.setCursorPosition(line_.length() - 1);
   ASSERT_EQ(recorder.parts.size(), 3u);
   const QRect textArea = recorder.parts[0];
   for (const QRect& part : recorder.parts) {

@@ -38,7 +38,7 @@ class ResponseLine : public LineWidget {
   // the end. The log must outlive the line or the next call.
   void showBytes(const bytes::ByteLog& bytes, bool ascii);
   // The log has grown or has been cleared. The caret and the selection stay
-  // (clamped to a cleared log).
+  // (clamped to a cleared log). Bytes added out of view ask for no paint.
   void bytesChanged();
   // The whole text, rendered now.
   std::string text() const;
