@@ -3,7 +3,9 @@
 // pseudo-terminal carries bytes: the real window, controller and serial port,
 // wired as the program wires them, against a bare reader of the same pty.
 //
-//   rx-throughput [--mb N] [--runs K]
+// Or a device that sends at a steady pace (or not at all), where what counts
+// is the CPU the whole process takes, against cat reading the same pace.
+// The modes and options are in rx::kUsage.
 //
 // Exits 1 when a byte was lost or arrived wrong, 2 on a bad argument.
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include "rx/Held.h"
 #include "rx/Measures.h"
 #include "rx/Options.h"
+#include "rx/Paced.h"
 #include "rx/Process.h"
 #include "rx/Rendering.h"
 #include "rx/Report.h"
@@ -111,19 +114,39 @@ int Measure(const rx::Options& options) {
   return 1;
 }
 
+int MeasurePaced(const rx::Options& options) {
+  test_support::Pty device;
+  rx::WiredTerminal terminal(device.SlavePath());
+  terminal.Start();
+  terminal.ShowNow();
+  std::fprintf(stderr, "platform %s\n", qPrintable(QGuiApplication::platformName()));
+  std::vector<rx::CpuShare> corvane;
+  std::vector<rx::CpuShare> cat;
+  for (int i = 1; i <= options.runs; ++i) {
+    corvane.push_back(rx::PacedTerminal(terminal, device, options.pace));
+    cat.push_back(rx::PacedCat(options.pace));
+    std::fprintf(stderr, "run %d: Corvane %.2f %%, cat %.2f %%\n", i, corvane.back().percent(), cat.back().percent());
+  }
+  rx::PrintPaced(std::cout, options.pace, corvane, cat);
+  if (!terminal.messages().empty()) throw std::runtime_error("the terminal showed " + terminal.messages());
+  if (std::all_of(corvane.begin(), corvane.end(), [](const rx::CpuShare& share) { return share.allArrived; })) return 0;
+  std::cerr << "rx-throughput: bytes were lost\n";
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
   const std::optional<rx::Options> options = rx::ParseOptions(argc, argv, error);
   if (!options) {
-    std::cerr << "rx-throughput: " << error << "\nusage: rx-throughput [--mb N] [--runs K]\n";
+    std::cerr << "rx-throughput: " << error << '\n' << rx::kUsage;
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   try {
-    return Measure(*options);
+    return options->mode == rx::Options::Mode::Intake ? Measure(*options) : MeasurePaced(*options);
   } catch (const std::exception& failure) {
     std::cerr << "rx-throughput: " << failure.what() << '\n';
     return 1;

@@ -205,7 +205,36 @@ void PrintBreakdown(Table& table, const std::vector<Run>& runs) {
   table.values("event-loop thread on CPU (% of wall time)", MedianOf(runs, share(&StreamResult::mainCpuSeconds)), 1);
 }
 
+std::string Percents(const std::vector<CpuShare>& shares) {
+  std::string text;
+  for (const CpuShare& share : shares) text += (text.empty() ? "" : " ") + Fixed(share.percent(), 2);
+  return text;
+}
+
 }  // namespace
+
+void PrintPaced(std::ostream& out, const Pace& pace, const std::vector<CpuShare>& terminal,
+                const std::vector<CpuShare>& cat) {
+  const auto median = [](const std::vector<CpuShare>& shares) {
+    std::vector<double> percents;
+    for (const CpuShare& share : shares) percents.push_back(share.percent());
+    return Fixed(Median(percents), 2);
+  };
+  out << "rx-throughput: ";
+  if (pace.bytesPerSecond > 0) {
+    out << Fixed(pace.bytesPerSecond, 0) << " bytes a second in " << Fixed(pace.piecesPerSecond, 0)
+        << " pieces a second";
+  } else {
+    out << "idle, connected, the output line focused";
+  }
+  out << ", " << Fixed(pace.seconds, 1) << " s per run, " << terminal.size() << " runs\n"
+      << "CPU, % of one core    median   runs\n"
+      << "cat                   " << median(cat) << "     " << Percents(cat) << '\n'
+      << "Corvane               " << median(terminal) << "     " << Percents(terminal) << '\n';
+  std::vector<double> paints;
+  for (const CpuShare& share : terminal) paints.push_back(static_cast<double>(share.paints) / share.wallSeconds);
+  out << "response line paints a second, median " << Fixed(Median(paints), 1) << '\n';
+}
 
 bool AllArrived(const Workload& workload, const std::vector<Run>& runs) {
   return EveryRun(runs, [&](const Run& run) {

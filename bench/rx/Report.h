@@ -7,6 +7,7 @@
 
 #include "rx/Held.h"
 #include "rx/Measures.h"
+#include "rx/Paced.h"
 
 namespace rx {
 
@@ -37,5 +38,10 @@ bool AllArrived(const Workload& workload, const std::vector<Run>& runs);
 
 // The medians over the runs against the targets, then where the time went.
 void PrintReport(std::ostream& out, const Workload& workload, const std::vector<Run>& runs);
+
+// The paced or idle mode's medians: the terminal's CPU share of one core
+// beside cat's at the same pace, each run's after them.
+void PrintPaced(std::ostream& out, const Pace& pace, const std::vector<CpuShare>& terminal,
+                const std::vector<CpuShare>& cat);
 
 }  // namespace rx

@@ -15,6 +15,17 @@ namespace rx {
 WiredTerminal::WiredTerminal(const std::string& device)
     : corvane_(serial::PortMap({device})), frmMain_(corvane_.frmMain()), paintClock_(frmMain_.responseLine()) {
   corvane_.setAroundComm([this](const std::function<void()>& handle) { TimeComm(handle); });
+  ResumeWatching();
+}
+
+void WiredTerminal::PauseWatching() {
+  if (!watcher_) return;
+  seen_.insert(seen_.end(), watcher_->seen().begin(), watcher_->seen().end());
+  watcher_.reset();
+}
+
+void WiredTerminal::ResumeWatching() {
+  if (!watcher_) watcher_.emplace();
 }
 
 void WiredTerminal::Start() {
@@ -37,8 +48,12 @@ std::string WiredTerminal::responseText() const { return frmMain_.responseLine()
 
 std::string WiredTerminal::messages() const {
   std::string all;
-  for (const auto& message : watcher_.seen()) {
+  const auto add = [&](const test_support::SeenMessage& message) {
     all += (all.empty() ? "" : "; ") + message.title.toStdString() + ": " + message.text.toStdString();
+  };
+  for (const auto& message : seen_) add(message);
+  if (watcher_) {
+    for (const auto& message : watcher_->seen()) add(message);
   }
   return all;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace rx {
 // The program as main() puts it together, with COM1 on `device` and the other
 // ports without one, plus the clocks the measurements read.
 // Message boxes are dismissed and kept, so that a failure never blocks.
+// The watcher that does so wakes the event loop every 5 ms, which here costs
+// about 2 % of a core on its own; measurements of the program's CPU pause it.
 class WiredTerminal {
  public:
   explicit WiredTerminal(const std::string& device);
@@ -31,6 +34,11 @@ class WiredTerminal {
   // Processes pending events, then paints the response line now.
   void ShowNow();
 
+  // Stops and restarts watching for message boxes. A box that comes while
+  // paused waits in its own event loop until watching resumes.
+  void PauseWatching();
+  void ResumeWatching();
+
   // Runs after every OnComm, once the controller has handled it.
   void SetAfterComm(std::function<void()> afterComm) { afterComm_ = std::move(afterComm); }
 
@@ -40,6 +48,7 @@ class WiredTerminal {
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
 
+  window::QtMainWindow& frmMain() { return frmMain_; }
   widgets::ResponseLine& responseLine() { return *frmMain_.responseLine(); }
   PaintClock& paintClock() { return paintClock_; }
   // Time spent inside the controller's OnComm handler.
@@ -51,7 +60,8 @@ class WiredTerminal {
 
   app::Corvane corvane_;
   window::QtMainWindow& frmMain_;
-  test_support::ModalWatcher watcher_;
+  std::optional<test_support::ModalWatcher> watcher_;
+  std::vector<test_support::SeenMessage> seen_;  // by watchers paused since
   PaintClock paintClock_;
   std::function<void()> afterComm_;
   double handlerSeconds_ = 0;

@@ -11,11 +11,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "notation/notation.h"
 
@@ -36,14 +39,27 @@ std::string Printable(std::size_t length) {
 
 std::string Clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
 
-class PaintCounter : public QObject {
+// The part of the line each paint covered.
+class PaintRecorder : public QObject {
  public:
-  int paints = 0;
+  std::vector<QRect> parts;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == QEvent::Paint) parts.push_back(static_cast<QPaintEvent*>(event)->rect());
     return false;
+  }
+};
+
+// Counts the style's line-edit frames drawn.
+class FrameCountingStyle : public QProxyStyle {
+ public:
+  mutable int frames = 0;
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelLineEdit) ++frames;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 };
 
@@ -72,14 +88,23 @@ class ResponseLineTest : public testing::Test {
     line_.bytesChanged();
   }
 
+  // Time passes on the line's clock with nothing arriving, long enough for
+  // any paint still marked for later to be done.
+  void Quiet() {
+    QTest::qWait(static_cast<int>(3 * kFrameMs));  // the fallback timer runs on wall time
+    now_ += 3 * kFrameMs;
+  }
+
   // Where the caret stands at pos, once the view has scrolled there.
   QPoint PointAt(std::size_t pos) {
     line_.setCursorPosition(pos);
     return line_.cursorRect().center();
   }
 
+  static constexpr qint64 kFrameMs = ResponseLine::kStreamFrame.count();
+  qint64 now_ = 0;      // the line's clock, turned by hand
   bytes::ByteLog log_;  // outlives the line
-  ResponseLine line_;
+  ResponseLine line_{nullptr, [this] { return now_; }};
 };
 
 // Where the caret goes on a receive is the controller's rule: the line keeps
@@ -289,15 +314,113 @@ TEST_F(ResponseLineTest, FollowsAFontChange) {
   EXPECT_EQ(line_.cursorPosition(), 2000u);
 }
 
-// How often it paints is the pacer's (FramePacerTest); the line has to ask.
-TEST_F(ResponseLineTest, AnAppendIsPainted) {
-  PaintCounter counter;
-  line_.installEventFilter(&counter);
-  for (int i = 0; i < 300; ++i) Append(Printable(64));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
-  const int before = counter.paints;
-  Append("last");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 1000));
+// A device's pieces, each followed by the controller's caret move, paint at
+// most once per stream frame, in the pass that brought them: the loop runs
+// no events, so every paint counted came from a piece.
+TEST_F(ResponseLineTest, RepaintsAtMostOncePerStreamFrameHoweverManyAppendsArrive) {
+  PaintRecorder recorder;
+  line_.installEventFilter(&recorder);
+  Quiet();
+  recorder.parts.clear();
+
+  for (qint64 t = 0; t < 5 * kFrameMs; t += 2) {
+    Append(Printable(64));
+    line_.setCursorPosition(line_.length());
+    now_ += 2;
+  }
+  EXPECT_EQ(recorder.parts.size(), 5u);
+
+  // The last caret move came within the frame of the last paint.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.parts.size() > 5; }, 1000));
+}
+
+TEST_F(ResponseLineTest, PaintsAChangeAfterAQuietFrameAtOnceAndAnUnmovedCaretNever) {
+  Show(Printable(500));
+  PaintRecorder recorder;
+  line_.installEventFilter(&recorder);
+  const auto paints = [&] { return recorder.parts.size(); };
+
+  Quiet();
+  recorder.parts.clear();
+  line_.setCursorPosition(line_.length() - 1);
+  EXPECT_EQ(paints(), 1u) << "painted before the event loop ran again";
+
+  line_.setCursorPosition(line_.length());
+  Quiet();
+  recorder.parts.clear();
+  line_.setCursorPosition(line_.length());  // where the last receive left it
+  Quiet();
+  EXPECT_EQ(paints(), 0u);
+
+  line_.setCursorPosition(10);
+  EXPECT_EQ(paints(), 1u);
+
+  line_.setSelection(5, 5);
+  Quiet();
+  recorder.parts.clear();
+  line_.setCursorPosition(10);  // the caret stays, the selection goes
+  EXPECT_EQ(paints(), 1u);
+}
+
+// The controller moves the caret after the bytes of every receive: bytes
+// that come into view paint at once, bytes past the view wait for the caret.
+TEST_F(ResponseLineTest, AnAppendPaintsAtOnceOnlyWhatComesIntoView) {
+  PaintRecorder recorder;
+  line_.installEventFilter(&recorder);
+  Show("ab");
+  Quiet();
+  recorder.parts.clear();
+  Append("c");
+  EXPECT_EQ(recorder.parts.size(), 1u) << "in view";
+
+  Show(Printable(500));  // the caret at the end, the view filled up to it
+  Quiet();
+  recorder.parts.clear();
+  Append("x");
+  Quiet();
+  EXPECT_EQ(recorder.parts.size(), 0u) << "past the view";
+  line_.setCursorPosition(line_.length());
+  EXPECT_EQ(recorder.parts.size(), 1u);
+}
+
+// A change of the text, the selection or the caret leaves the style's frame
+// standing, and the text area painted alone looks as it does in a paint of
+// the whole line.
+TEST_F(ResponseLineTest, AChangeRepaintsTheTextAreaAloneAndItMatchesAWholePaint) {
+  FrameCountingStyle style;
+  line_.setStyle(&style);
+  const struct Unstyle {
+    ResponseLine& line;
+    ~Unstyle() { line.setStyle(nullptr); }
+  } unstyle{line_};
+  Show(Printable(500));
+  PaintRecorder recorder;
+  line_.installEventFilter(&recorder);
+  Quiet();
+  recorder.parts.clear();
+  style.frames = 0;
+
+  Append("more");
+  line_.setCursorPosition(line_.length());
+  now_ += kFrameMs;
+  line_.setSelection(line_.length() - 3, 2);
+  now_ += kFrameMs;
+  line_.setCursorPosition(line_.length() - 1);
+  ASSERT_EQ(recorder.parts.size(), 3u);
+  const QRect textArea = recorder.parts[0];
+  for (const QRect& part : recorder.parts) {
+    EXPECT_EQ(part, textArea);
+    EXPECT_TRUE(part.contains(line_.cursorRect()));
+    EXPECT_TRUE(line_.rect().adjusted(1, 1, -1, -1).contains(part)) << "reaches the frame";
+  }
+  EXPECT_EQ(style.frames, 0);
+
+  const QImage whole = line_.grab().toImage();
+  ASSERT_GT(style.frames, 0);
+  QImage part(whole.size(), whole.format());
+  part.fill(Qt::magenta);
+  line_.render(&part, textArea.topLeft(), QRegion(textArea));  // the region's corner goes there
+  EXPECT_EQ(part.copy(textArea), whole.copy(textArea));
 }
 
 QStringList Captions(const QMenu& menu) {

@@ -10,11 +10,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "LineAccessible.h"
 #include "LineFrame.h"
@@ -62,8 +64,11 @@ int ToInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_
 
 }  // namespace
 
-LineWidget::LineWidget(bool readOnly, QWidget* parent)
-    : QWidget(parent), readOnly_(readOnly), glyphs_(std::make_unique<LineGlyphs>()) {
+LineWidget::LineWidget(bool readOnly, QWidget* parent, std::chrono::milliseconds frame, FramePacer::Clock clock)
+    : QWidget(parent),
+      readOnly_(readOnly),
+      glyphs_(std::make_unique<LineGlyphs>()),
+      pacer_([this](const QRect& part) { repaint(part); }, frame, std::move(clock)) {
   InstallLineAccessibility();
   SetUpLine(*this);
 }
@@ -75,9 +80,10 @@ void LineWidget::attach(line::LineEngine& engine) {
 
 LineWidget::~LineWidget() = default;
 
+// The controller puts the caret at the end after every receive: where it
+// stands already when the user has not moved it.
 void LineWidget::setCursorPosition(std::size_t pos) {
-  engine_->SetCaret(pos);
-  changed();
+  if (engine_->SetCaret(pos)) changed();
 }
 
 void LineWidget::setSelection(std::size_t start, std::size_t length) {
@@ -158,7 +164,7 @@ void LineWidget::changed() {
       QAccessible::updateAccessibility(&event);
     }
   }
-  pacer_.request();
+  pacer_.request(LineTextArea(*this, readOnly_));  // what changed: text, selection, caret
 }
 
 bool LineWidget::takesKey(const QKeyEvent* event) const {
@@ -200,11 +206,19 @@ void LineWidget::resizeEvent(QResizeEvent* event) {
   if (engine_ != nullptr) layoutChanged();
 }
 
-void LineWidget::paintEvent(QPaintEvent*) {
+void LineWidget::paintEvent(QPaintEvent* event) {
   pacer_.painted();
   QPainter painter(this);
-  PaintLineFrame(painter, *this, readOnly_);
-  painter.setClipRect(LineTextArea(*this, readOnly_));
+  const QRect textArea = LineTextArea(*this, readOnly_);
+  // The style's frame took two thirds of the instructions of a paint (its
+  // rounded outline), and a change of the text leaves it as it stands: the
+  // text area alone gets the base the frame shows there.
+  if (textArea.contains(event->rect())) {
+    painter.fillRect(textArea, palette().brush(QPalette::Base));
+  } else {
+    PaintLineFrame(painter, *this, readOnly_);
+  }
+  painter.setClipRect(textArea);
   paintText(painter);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
 namespace widgets {
 namespace {
@@ -18,7 +19,10 @@ constexpr std::size_t kAccessibleInsertLimit = 4096;
 
 }  // namespace
 
-ResponseLine::ResponseLine(QWidget* parent) : LineWidget(true, parent) { attach(view_); }
+ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
+    : LineWidget(true, parent, kStreamFrame, std::move(clock)) {
+  attach(view_);
+}
 
 void ResponseLine::showBytes(const bytes::ByteLog& bytes, bool ascii) {
   text_ = line::ReceivedText(bytes, ascii);
@@ -29,6 +33,7 @@ void ResponseLine::showBytes(const bytes::ByteLog& bytes, bool ascii) {
 
 void ResponseLine::bytesChanged() {
   const std::size_t before = told_;
+  const line::LineView view = view_.View();
   text_.Changed();
   view_.TextChanged();
   const std::size_t after = told_ = view_.Length();
@@ -37,6 +42,11 @@ void ResponseLine::bytesChanged() {
                                      textIn(before, after));
     QAccessible::updateAccessibility(&event);
   }
+  // Bytes added past the end of a view they leave in place show nothing new:
+  // a paint would show the view as it was, and the paint of the caret's move
+  // after them (the controller's, after every receive) would wait for the
+  // next frame.
+  if (after > before && view_.View() == view && view_.VisibleEnd() <= before) return;
   changed();
 }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -35,7 +36,8 @@ class LineWidget : public QWidget {
   ~LineWidget() override;
 
   std::size_t length() const { return engine_->Length(); }
-  // Positions beyond the end count as the end; nothing stays selected.
+  // Positions beyond the end count as the end; nothing stays selected. A
+  // caret put where it stands, with nothing selected, asks for no paint.
   void setCursorPosition(std::size_t pos);
   std::size_t cursorPosition() const { return engine_->Caret(); }
   // Selects up to `length` characters from `start`; the caret goes after them.
@@ -69,7 +71,9 @@ class LineWidget : public QWidget {
   void copyFailed(const QString& reason);
 
  protected:
-  LineWidget(bool readOnly, QWidget* parent);
+  // The line paints at most once per `frame` of `clock`.
+  LineWidget(bool readOnly, QWidget* parent, std::chrono::milliseconds frame = FramePacer::kScreenFrame,
+             FramePacer::Clock clock = FramePacer::SteadyClock());
   // The engine of the line, which the line's own class holds: called once,
   // from its constructor.
   void attach(line::LineEngine& engine);
@@ -86,7 +90,8 @@ class LineWidget : public QWidget {
   QAction* addSelectAllAction(QMenu& menu);
 
   // After every change of text, caret or selection: tells assistive
-  // technology where the caret went and asks for one repaint per frame.
+  // technology where the caret went and asks for one repaint of the text
+  // area per frame.
   virtual void changed();
   // The keys the line takes from window shortcuts while it has the focus.
   virtual bool takesKey(const QKeyEvent* event) const;
@@ -115,7 +120,7 @@ class LineWidget : public QWidget {
   line::LineEngine* engine_ = nullptr;
   const bool readOnly_;
   std::unique_ptr<LineGlyphs> glyphs_;
-  FramePacer pacer_{[this] { update(); }};
+  FramePacer pacer_;
   bool dragging_ = false;
   std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
 };

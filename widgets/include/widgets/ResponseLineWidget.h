@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
 #include "bytes/ByteLog.h"
 #include "line/LineEngine.h"
 #include "line/ReceivedText.h"
+#include "widgets/FramePacer.h"
 #include "widgets/LineWidget.h"
 
 namespace widgets {
 
 // The read-only line of the received bytes, right-aligned: it shows a byte
 // log rendered in the ASCII or hex view and keeps no text of its own (see
-// line::ReceivedText). There is no length limit. Its context menu copies the
+// line::ReceivedText). There is no length limit, and it paints at most once
+// per kStreamFrame however often bytes arrive. Its context menu copies the
 // selection or the whole text and asks for the bytes to be saved.
 //
 // Where the caret goes when bytes arrive is not its business: it stays where
@@ -22,13 +25,20 @@ class ResponseLine : public LineWidget {
   Q_OBJECT
 
  public:
-  explicit ResponseLine(QWidget* parent = nullptr);
+  // The line paints at most once in this time. A stream is not read
+  // character by character: painting it every screen frame cost about 0.05 %
+  // of a core per paint a second under Xvfb (each paint syncs with the X
+  // server), about 3 % at 100 pieces a second. At 50 ms it is at most 20
+  // paints a second, and a change after a quiet spell still paints at once.
+  static constexpr std::chrono::milliseconds kStreamFrame{50};
+
+  explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = FramePacer::SteadyClock());
 
   // Shows bytes in the ASCII view (ascii) or the hex view; the caret goes to
   // the end. The log must outlive the line or the next call.
   void showBytes(const bytes::ByteLog& bytes, bool ascii);
   // The log has grown or has been cleared. The caret and the selection stay
-  // (clamped to a cleared log).
+  // (clamped to a cleared log). Bytes added out of view ask for no paint.
   void bytesChanged();
   // The whole text, rendered now.
   std::string text() const;
