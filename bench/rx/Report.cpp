@@ -207,7 +207,11 @@ void PrintBreakdown(Table& table, const std::vector<Run>& runs) {
 
 std::string Percents(const std::vector<CpuShare>& shares) {
   std::string text;
-  for (const CpuShare& share : shares) text += (text.empty() ? "" : " ") + Fixed(share.percent(), 2);
+  // Appended piece by piece: "" + Fixed(...) trips GCC 12's false -Wrestrict at -O3.
+  for (const CpuShare& share : shares) {
+    if (!text.empty()) text += ' ';
+    text += Fixed(share.percent(), 2);
+  }
   return text;
 }
 
