@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The output line as a widget on the offscreen platform, driven with QTest.
+#include "PaintRecorder.h"
 #include "widgets/OutputLineWidget.h"
 
 #include <gtest/gtest.h>
@@ -39,17 +40,6 @@ QAction* MenuAction(QMenu& menu, const char* caption) {
   }
   return nullptr;
 }
-
-class PaintRecorder : public QObject {
- public:
-  std::vector<QRect> rects;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
-    return false;
-  }
-};
 
 class OutputLineTest : public testing::Test {
  protected:
@@ -284,10 +274,10 @@ TEST_F(OutputLineTest, ACaretBlinkRepaintsTheCaretAlone) {
   PaintRecorder recorder;
   line_.installEventFilter(&recorder);
   // The change itself is painted whole first.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.rects.empty(); }, 3000));
-  recorder.rects.clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.rects.size() >= 2; }, 3000));
-  for (const QRect& rect : recorder.rects) EXPECT_TRUE(line_.cursorRect().contains(rect)) << rect.width();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.parts.empty(); }, 3000));
+  recorder.parts.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.parts.size() >= 2; }, 3000));
+  for (const QRect& rect : recorder.parts) EXPECT_TRUE(line_.cursorRect().contains(rect)) << rect.width();
 }
 
 TEST_F(OutputLineTest, ATenMegabyteLineEditsAtBothEnds) {

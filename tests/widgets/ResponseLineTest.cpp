@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PaintRecorder.h"
 #include "widgets/ResponseLineWidget.h"
 
 #include <gtest/gtest.h>
@@ -38,18 +39,6 @@ std::string Printable(std::size_t length) {
 }
 
 std::string Clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
-
-// The part of the line each paint covered.
-class PaintRecorder : public QObject {
- public:
-  std::vector<QRect> parts;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) parts.push_back(static_cast<QPaintEvent*>(event)->rect());
-    return false;
-  }
-};
 
 // Counts the style's line-edit frames drawn.
 class FrameCountingStyle : public QProxyStyle {
