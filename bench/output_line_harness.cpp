@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "terminal/TerminalController.h"
 #include "testkit/FakePort.h"
 #include "widgets/OutputLineWidget.h"
@@ -243,7 +244,9 @@ void MeasureLineEdit(std::size_t length) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // The program's own application, so that it starts Qt as the program does.
+  const auto application = app::Application::Start(argc, argv);
+  if (!application) return 1;
   double mb = 10;
   double referenceMb = 1;
   for (int i = 1; i + 1 < argc; ++i) {

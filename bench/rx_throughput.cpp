@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/Application.h"
 #include "pty/Pty.h"
 #include "rx/Held.h"
 #include "rx/Measures.h"
@@ -144,7 +145,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  // The program's own application, so that it starts Qt as the program does.
+  const auto application = app::Application::Start(argc, argv);
+  if (!application) return 1;
   try {
     return options->mode == rx::Options::Mode::Intake ? Measure(*options) : MeasurePaced(*options);
   } catch (const std::exception& failure) {

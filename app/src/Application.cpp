@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QtGlobal>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -13,11 +14,31 @@
 
 namespace app {
 
+namespace {
+
+// Under X11 Qt hands the window's pixels to the X server in shared memory,
+// and before it paints again a part it has handed over, it waits for the
+// server to be done with it: a round trip to the server, and a wake-up of
+// Qt's X event thread, for every repaint. A line repaints the same area up to
+// 20 times a second while a device streams, and those waits were a fifth of
+// the program's CPU (rx-throughput --rate 25600 under Xvfb, side by side:
+// 1.61 -> 1.29 % of a core). Sent over the socket instead, the pixels of a
+// line's text area (some 100 KB) cost less than the wait; a repaint of the
+// whole window, as on a resize, costs a copy of its pixels more. Qt reads
+// the variable once, when it connects to the display; a value the user set
+// is left as it is.
+void SendPixelsOverTheSocket() {
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+}  // namespace
+
 // The signals first: Qt writes to stderr while it starts, and so may this.
 std::unique_ptr<Application> Application::Start(int& argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   if (!EnoughDescriptors()) return nullptr;
+  SendPixelsOverTheSocket();
   const FatalQtErrorsExit whileConnecting;
   return std::unique_ptr<Application>(new Application(argc, argv));
 }

@@ -68,7 +68,12 @@ bool IsLineFailure(QSerialPort::SerialPortError error) {
 
 }  // namespace
 
-QtSerialPort::QtSerialPort(PortMap ports, QObject* parent) : QObject(parent), ports_(std::move(ports)), port_(this) {
+QtSerialPort::QtSerialPort(PortMap ports, QObject* parent, std::chrono::milliseconds receiveFrame,
+                           pacing::Pacer::Clock clock)
+    : QObject(parent),
+      ports_(std::move(ports)),
+      port_(this),
+      receive_pacer_([this] { receive_timer_.start(); }, receiveFrame, std::move(clock)) {
   connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
   connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
   receive_timer_.setSingleShot(true);
@@ -197,8 +202,9 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
   Raise(kEventLineLost);
 }
 
-// Delivered on the event loop's next pass, outside QSerialPort's signal, so
-// the handler may close the port; readyReads until then join that delivery.
+// The pacer delivers through a zero timer: on the event loop's next pass,
+// outside QSerialPort's signal, so that the handler may close the port;
+// readyReads until then join that delivery.
 // A zero timer rather than a queued call: posting an event wakes the event
 // dispatcher through its eventfd, a write and a read per delivery (13,000
 // fewer of each with the timer in one `rx-throughput --mb 20 --runs 1`,
@@ -209,11 +215,17 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
 // Xvfb ASCII 0.73 -> 0.85, hex 0.77 -> 0.81. The machine is noisy: single
 // runs range 0.69-0.95.
 void QtSerialPort::OnReadyRead() {
-  if (!receive_timer_.isActive()) receive_timer_.start();
+  if (port_.bytesAvailable() >= kHoldLimit) {
+    receive_timer_.start();
+  } else {
+    receive_pacer_.request();
+  }
 }
 
 void QtSerialPort::DeliverReceive() {
-  if (port_.isOpen() && port_.bytesAvailable() > 0) Raise(kEventReceive);
+  if (!port_.isOpen() || port_.bytesAvailable() == 0) return;
+  receive_pacer_.ran();
+  Raise(kEventReceive);
 }
 
 // The handler shows its own failures; this is the last stop before Qt's event

@@ -8,12 +8,16 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "pty/Pty.h"
 #include "serial/OpenFailure.h"
 #include "terminal/SerialError.h"
+#include "testkit/Background.h"
 #include "testkit/LockFiles.h"
 
 namespace serial {
@@ -287,6 +291,62 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
   EXPECT_EQ(errors, errors_at_loss) << "errors kept coming after the port closed";
   EXPECT_FALSE(line.port().PortOpen());
   EXPECT_THAT(line.port().LossDescription(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
+}
+
+// Receive events on a clock the test turns by hand, in frames long enough
+// that the fallback timer (two frames of wall time) cannot run by accident.
+TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
+  Pty pty;
+  qint64 now = 0;
+  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), [&] { return now; }};
+  std::vector<std::string> deliveries;
+  port.SetOnComm([&] {
+    if (port.CommEvent() == kEventReceive) deliveries.push_back(port.Input());
+  });
+  port.SetPortOpen(true);
+  const auto delivered = [&] {
+    std::string all;
+    for (const std::string& bytes : deliveries) all += bytes;
+    return all;
+  };
+
+  pty.WriteAll("A");  // the line was quiet: at once
+  ASSERT_TRUE(QTest::qWaitFor([&] { return delivered() == "A"; }, kWaitMs));
+  pty.WriteAll("B");  // within the frame: held
+  QTest::qWait(200);
+  EXPECT_EQ(delivered(), "A");
+  now += 1000;
+  pty.WriteAll("C");  // the frame is over: B and C together
+  ASSERT_TRUE(QTest::qWaitFor([&] { return delivered() == "ABC"; }, kWaitMs));
+  EXPECT_EQ(deliveries, (std::vector<std::string>{"A", "BC"}));
+
+  pty.WriteAll("D");  // the last of a burst: the timer delivers it
+  EXPECT_TRUE(QTest::qWaitFor([&] { return delivered() == "ABCD"; }, kWaitMs));
+  EXPECT_EQ(deliveries.size(), 3u);
+}
+
+TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
+  Pty pty;
+  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), [] { return qint64{0}; }};
+  std::string received;
+  port.SetOnComm([&] {
+    if (port.CommEvent() == kEventReceive) received += port.Input();
+  });
+  port.SetPortOpen(true);
+  pty.WriteAll("A");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received == "A"; }, kWaitMs));
+
+  // Within the frame, which the clock never ends, and before the fallback
+  // timer (20 s): only the amount waiting can bring these.
+  const std::string flood(4 * QtSerialPort::kHoldLimit, 'f');
+  std::atomic<bool> written = false;
+  test_support::Background writer([&](std::stop_token) {
+    pty.WriteAll(flood);
+    written = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() > QtSerialPort::kHoldLimit; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return written.load(); }, kWaitMs));  // the port reads on meanwhile
+  writer.finish();
 }
 
 TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {

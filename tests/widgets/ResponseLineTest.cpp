@@ -499,6 +499,36 @@ TEST_F(ResponseLineTest, RightClickAndTheMenuKeyOpenTheContextMenu) {
   menu->close();
 }
 
+// The text area is painted edge to edge, so what lies under it need not be
+// painted first; the frame's corners show what is under them.
+TEST(ResponseLinePaintTest, AChangeLeavesWhatIsUnderTheLineUnpaintedAWholePaintNot) {
+  bytes::ByteLog log;
+  qint64 now = 0;
+  QWidget window;
+  auto* line = new ResponseLine(&window, [&] { return now; });
+  line->setGeometry(10, 10, 300, line->sizeHint().height());
+  window.resize(320, 60);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  PaintRecorder under;
+  window.installEventFilter(&under);
+  PaintRecorder painted;
+  line->installEventFilter(&painted);
+
+  for (const char* bytes : {"bytes", " and more"}) {
+    now += ResponseLine::kStreamFrame.count();
+    log.append(bytes);
+    if (log.size() == 5) line->showBytes(log, true);
+    line->bytesChanged();
+    line->setCursorPosition(line->length());
+  }
+  EXPECT_EQ(painted.parts.size(), 2u);
+  EXPECT_TRUE(under.parts.empty());
+
+  line->repaint();
+  EXPECT_FALSE(under.parts.empty());
+}
+
 TEST(ResponseLineFocusTest, TabReachesTheLine) {
   QWidget window;
   auto* edit = new QLineEdit;

@@ -68,7 +68,7 @@ LineWidget::LineWidget(bool readOnly, QWidget* parent, std::chrono::milliseconds
     : QWidget(parent),
       readOnly_(readOnly),
       glyphs_(std::make_unique<LineGlyphs>()),
-      pacer_([this](const QRect& part) { repaint(part); }, frame, std::move(clock)) {
+      pacer_([this](const QRect& part) { repaintPart(part); }, frame, std::move(clock)) {
   InstallLineAccessibility();
   SetUpLine(*this);
 }
@@ -155,6 +155,19 @@ std::size_t LineWidget::positionAt(const QPointF& point) const {
 QSize LineWidget::sizeHint() const { return LineSizeHint(*this, readOnly_); }
 
 QSize LineWidget::minimumSizeHint() const { return LineMinimumSizeHint(*this, readOnly_); }
+
+// The text area is painted edge to edge (paintEvent fills it with the base),
+// so a repaint of it alone may tell Qt the line is opaque there: Qt then
+// paints the line only, where otherwise it paints the window's background and
+// every widget under the part first. A tenth of the program's CPU while a
+// device streamed went to those. The frame's rounded corners show what is
+// under them, so any other paint leaves the line as it is, not opaque.
+void LineWidget::repaintPart(const QRect& part) {
+  const bool opaque = LineTextArea(*this, readOnly_).contains(part);
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  repaint(part);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
 
 void LineWidget::changed() {
   if (engine_->Caret() != announcedCaret_) {

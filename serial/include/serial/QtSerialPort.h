@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "pacing/Pacer.h"
 #include "serial/PortMap.h"
 #include "terminal/SerialPort.h"
 
@@ -18,6 +20,11 @@ namespace serial {
 // OnComm is always raised from the event loop (a queued call or a zero
 // timer), never from inside one of QSerialPort's signals, so a handler may
 // close or reopen the port.
+//
+// Bytes that keep coming are delivered at most once per receive frame: the
+// first after a quiet frame at once, those within a frame with the next that
+// comes after it, or at most two frames late when no more come; and at once
+// whenever kHoldLimit bytes are waiting.
 //
 // A read or write error while open is a lost line: the port closes once and
 // OnComm is raised with kEventLineLost. QSerialPort keeps reporting a hung-up
@@ -30,7 +37,23 @@ namespace serial {
 // bounded by the driver's closing wait).
 class QtSerialPort : public QObject, public SerialPort {
  public:
-  explicit QtSerialPort(PortMap ports, QObject* parent = nullptr);
+  // One frame of the response line's repaints (widgets::ResponseLine), so
+  // that each delivery of a stream is painted at once. A device streaming in
+  // 100 pieces a second then raises OnComm at most 20 times a second instead
+  // of 100: the program's CPU while it streamed fell by a tenth
+  // (rx-throughput --rate 25600 under Xvfb, side by side with 25 ms frames:
+  // 1.55 -> 1.41 % of a core). The last bytes of a burst come at most two
+  // frames late.
+  static constexpr std::chrono::milliseconds kReceiveFrame{50};
+  // Bytes waiting are delivered at once from this many: a flood is not held,
+  // as a frame of it would grow Qt's buffer by megabytes, which a program
+  // short of memory would lose before they reach the log. A line paced at
+  // 4 Mbaud waits for less in a frame.
+  static constexpr qint64 kHoldLimit = 64 * 1024;
+
+  explicit QtSerialPort(PortMap ports, QObject* parent = nullptr,
+                        std::chrono::milliseconds receiveFrame = kReceiveFrame,
+                        pacing::Pacer::Clock clock = pacing::Pacer::SteadyClock());
   ~QtSerialPort() override;
 
   int CommPort() const override;
@@ -71,6 +94,7 @@ class QtSerialPort : public QObject, public SerialPort {
   bool own_operation_ = false;  // errors while we open or close are not a loss
   bool loss_reported_ = false;
   QTimer receive_timer_;  // a pending delivery of received bytes
+  pacing::Pacer receive_pacer_;
 };
 
 }  // namespace serial

@@ -73,7 +73,7 @@ class LineWidget : public QWidget {
  protected:
   // The line paints at most once per `frame` of `clock`.
   LineWidget(bool readOnly, QWidget* parent, std::chrono::milliseconds frame = FramePacer::kScreenFrame,
-             FramePacer::Clock clock = FramePacer::SteadyClock());
+             FramePacer::Clock clock = pacing::Pacer::SteadyClock());
   // The engine of the line, which the line's own class holds: called once,
   // from its constructor.
   void attach(line::LineEngine& engine);
@@ -114,6 +114,7 @@ class LineWidget : public QWidget {
 
  private:
   void fontChanged();
+  void repaintPart(const QRect& part);
   void layoutChanged();
   void paintText(QPainter& painter) const;
 

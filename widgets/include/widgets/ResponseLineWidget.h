@@ -32,7 +32,7 @@ class ResponseLine : public LineWidget {
   // paints a second, and a change after a quiet spell still paints at once.
   static constexpr std::chrono::milliseconds kStreamFrame{50};
 
-  explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = FramePacer::SteadyClock());
+  explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = pacing::Pacer::SteadyClock());
 
   // Shows bytes in the ASCII view (ascii) or the hex view; the caret goes to
   // the end. The log must outlive the line or the next call.
