@@ -81,13 +81,17 @@ class Device {
   }
 
   // The last client closed the device: what it sent last and what we owed it go nowhere,
-  // as on a real line with nobody at the other end.
+  // as on a real line with nobody at the other end. Only once, when it leaves: a client
+  // that opens the device between the hang-up's report and a drain here would lose the
+  // first bytes it sends.
   void hangUp(const sigset_t& waitMask) {
-    char buffer[4096];
-    while (::read(line_.masterFd(), buffer, sizeof buffer) > 0) {
+    if (clientPresent_) {
+      char buffer[4096];
+      while (::read(line_.masterFd(), buffer, sizeof buffer) > 0) {
+      }
+      line_.discardUnreadOutput();
     }
     pending_.clear();
-    if (clientPresent_) line_.discardUnreadOutput();
     clientPresent_ = false;
     const timespec idle = toTimespec(kIdleWait);
     ::ppoll(nullptr, 0, &idle, &waitMask);
