@@ -6,24 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <chrono>
 #include <vector>
 
 namespace widgets {
 namespace {
 
-using std::chrono::milliseconds;
-
 // A widget as far as the pacer can tell: a paint happens at once and tells
 // the pacer so, as a paintEvent does.
 struct Paced {
-  explicit Paced(milliseconds frame = FramePacer::kScreenFrame)
+  Paced()
       : pacer(
             [this](const QRect& part) {
               parts.push_back(part);
               pacer.painted();
             },
-            frame, [this] { return now; }) {}
+            FramePacer::kScreenFrame, [this] { return now; }) {}
 
   qint64 now = 1000;
   std::vector<QRect> parts;  // one per paint
@@ -34,29 +31,26 @@ const QRect kA(0, 0, 10, 10);
 const QRect kB(20, 0, 10, 10);
 const QRect kC(40, 5, 10, 10);
 
-TEST(FramePacerTest, TheNextPaintCoversEveryPartMarkedWithinTheFrame) {
-  Paced paced;
-  paced.pacer.request(kA);
-  paced.now += 5;
-  paced.pacer.request(kB);
-  paced.pacer.request(kC);
-  ASSERT_EQ(paced.parts.size(), 1u);
-  paced.now += FramePacer::kScreenFrame.count();
-  paced.pacer.request(kA);
-  ASSERT_EQ(paced.parts.size(), 2u);
-  EXPECT_EQ(paced.parts[0], kA);
-  EXPECT_EQ(paced.parts[1], kA | kB | kC);
-}
-
-// What a burst marked last reaches the screen through the fallback timer.
-TEST(FramePacerTest, TheTimerPaintsThePartsMarkedLast) {
-  Paced paced;
-  paced.pacer.request(kA);
-  paced.now += 5;
-  paced.pacer.request(kB);
-  paced.pacer.request(kC);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return paced.parts.size() == 2; }, 1000));
-  EXPECT_EQ(paced.parts[1], kB | kC);
+// Marked within a frame, painted by the next request after it or, when none
+// comes, by the fallback timer.
+TEST(FramePacerTest, ThePaintAfterAFrameCoversEveryPartMarkedWithinIt) {
+  for (const bool byRequest : {true, false}) {
+    Paced paced;
+    paced.pacer.request(kA);
+    paced.now += 5;
+    paced.pacer.request(kB);
+    paced.pacer.request(kC);
+    ASSERT_EQ(paced.parts.size(), 1u);
+    if (byRequest) {
+      paced.now += FramePacer::kScreenFrame.count();
+      paced.pacer.request(kA);
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return paced.parts.size() == 2; }, 1000));
+    }
+    ASSERT_EQ(paced.parts.size(), 2u) << byRequest;
+    EXPECT_EQ(paced.parts[0], kA);
+    EXPECT_EQ(paced.parts[1], byRequest ? (kA | kB | kC) : (kB | kC)) << byRequest;
+  }
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ class QtSerialPort : public QObject, public SerialPort {
   // One frame of the response line's repaints (widgets::ResponseLine), so
   // that each delivery of a stream is painted at once. A device streaming in
   // 100 pieces a second then raises OnComm at most 20 times a second instead
-  // of 100: the program's CPU while it streamed fell by a tenth
-  // (rx-throughput --rate 25600 under Xvfb, side by side with 25 ms frames:
+  // of 100. Against 25 ms frames this took a tenth off the program's CPU
+  // while it streamed (rx-throughput --rate 25600 under Xvfb, side by side:
   // 1.55 -> 1.41 % of a core). The last bytes of a burst come at most two
   // frames late.
   static constexpr std::chrono::milliseconds kReceiveFrame{50};
