@@ -28,7 +28,7 @@ void Pacer::request() {
   if (since >= frameMs_) {
     run();
   } else if (!frameTimer_.isActive()) {
-    frameTimer_.start(static_cast<int>(2 * frameMs_ - since));
+    frameTimer_.start(static_cast<int>(frameMs_ + frameMs_ / 4 - since));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <chrono>
 
@@ -75,6 +76,20 @@ TEST(PacerTest, TheLastRequestOfABurstIsServedByOneTimerThatARequestStops) {
   ASSERT_EQ(paced.runs, 3);
   QTest::qWait(static_cast<int>(6 * kFrame.count()));  // past any timer armed above
   EXPECT_EQ(paced.runs, 3);
+}
+
+// The timer runs on the wall clock, so this one does too, in frames long
+// enough for a loaded machine: the fallback comes a quarter frame after the
+// end of the frame, not sooner and not a whole frame later.
+TEST(PacerTest, TheLastRequestOfABurstIsServedAQuarterFrameAfterItsFrame) {
+  Paced paced(milliseconds(1000));
+  paced.pacer.request();
+  QElapsedTimer wall;
+  wall.start();
+  paced.pacer.request();  // at the frame's start
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paced.runs == 2; }, 4000));
+  EXPECT_GE(wall.elapsed(), 1150);
+  EXPECT_LT(wall.elapsed(), 1800);
 }
 
 TEST(PacerTest, AnyRunStartsANewFrame) {

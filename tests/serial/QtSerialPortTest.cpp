@@ -294,7 +294,8 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
 }
 
 // Receive events on a clock the test turns by hand, in frames long enough
-// that the fallback timer (two frames of wall time) cannot run by accident.
+// that the fallback timer (a frame and a quarter of wall time) cannot run by
+// accident.
 TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
   Pty pty;
   qint64 now = 0;
@@ -337,7 +338,7 @@ TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return received == "A"; }, kWaitMs));
 
   // Within the frame, which the clock never ends, and before the fallback
-  // timer (20 s): only the amount waiting can bring these.
+  // timer (12.5 s): only the amount waiting can bring these.
   const std::string flood(4 * QtSerialPort::kHoldLimit, 'f');
   std::atomic<bool> written = false;
   test_support::Background writer([&](std::stop_token) {

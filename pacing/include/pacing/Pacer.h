@@ -12,9 +12,10 @@ namespace pacing {
 // request runs it at once, in the event-loop pass that asked, when a frame of
 // the clock has passed since it last ran. Within a frame a request is only
 // remembered: the next request after the frame runs it, or, when none comes,
-// a timer one frame after the frame's end. So a steady stream of requests
-// runs the job at most once per frame without a wake-up of its own, and the
-// last request of a burst is served at most two frames late. The owner calls
+// a timer a quarter frame after the frame's end. So a steady stream of
+// requests, one at least every quarter frame, runs the job at most once per
+// frame without a wake-up of its own, and the last request of a burst is
+// served at most a frame and a quarter late. The owner calls
 // ran() whenever the job has run, asked for here or not, so that any run
 // starts a new frame.
 class Pacer {

@@ -23,8 +23,8 @@ namespace serial {
 //
 // Bytes that keep coming are delivered at most once per receive frame: the
 // first after a quiet frame at once, those within a frame with the next that
-// comes after it, or at most two frames late when no more come; and at once
-// whenever kHoldLimit bytes are waiting.
+// comes after it, or at most a frame and a quarter late when no more come;
+// and at once whenever kHoldLimit bytes are waiting.
 //
 // A read or write error while open is a lost line: the port closes once and
 // OnComm is raised with kEventLineLost. QSerialPort keeps reporting a hung-up
@@ -39,12 +39,12 @@ class QtSerialPort : public QObject, public SerialPort {
  public:
   // One frame of the response line's repaints (widgets::ResponseLine), so
   // that each delivery of a stream is painted at once. A device streaming in
-  // 100 pieces a second then raises OnComm at most 20 times a second instead
-  // of 100. Against 25 ms frames this took a tenth off the program's CPU
-  // while it streamed (rx-throughput --rate 25600 under Xvfb, side by side:
-  // 1.55 -> 1.41 % of a core). The last bytes of a burst come at most two
-  // frames late.
-  static constexpr std::chrono::milliseconds kReceiveFrame{50};
+  // 100 pieces a second then raises OnComm at most 10 times a second instead
+  // of 100. Against 50 ms frames this took a third off the program's CPU
+  // while it streamed (rx-throughput under Xvfb, side by side, medians of
+  // five: 1.51 -> 1.03 % of a core at 25.6 KB/s, 1.22 -> 0.87 % at 9600
+  // baud). The last bytes of a burst come at most a frame and a quarter late.
+  static constexpr std::chrono::milliseconds kReceiveFrame{100};
   // Bytes waiting are delivered at once from this many: a flood is not held,
   // as a frame of it would grow Qt's buffer by megabytes, which a program
   // short of memory would lose before they reach the log. A line paced at

@@ -26,11 +26,12 @@ class ResponseLine : public LineWidget {
 
  public:
   // The line paints at most once in this time. A stream is not read
-  // character by character: painting it every screen frame cost about 0.05 %
-  // of a core per paint a second under Xvfb (each paint syncs with the X
-  // server), about 3 % at 100 pieces a second. At 50 ms it is at most 20
-  // paints a second, and a change after a quiet spell still paints at once.
-  static constexpr std::chrono::milliseconds kStreamFrame{50};
+  // character by character, and under Xvfb each paint of a streaming line
+  // (the receive behind it, the paint and the pixels sent to the server)
+  // cost about 0.025 % of a core per paint a second. At 100 ms that is at
+  // most 10 paints a second; a change after a quiet spell still paints at
+  // once, and the last of a burst within a frame and a quarter.
+  static constexpr std::chrono::milliseconds kStreamFrame{100};
 
   explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = pacing::Pacer::SteadyClock());
 
