@@ -14,11 +14,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -80,10 +82,14 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// In the event loop itself, as the program idles: QTest::qWait would wake
+// every 10 ms to poll it and count its own wake-ups.
 double IdleCpuPercent(double seconds) {
   const double cpu = CpuSeconds();
   const double wall = Now();
-  QTest::qWait(static_cast<int>(seconds * 1000));
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
   return 100.0 * (CpuSeconds() - cpu) / (Now() - wall);
 }
 
