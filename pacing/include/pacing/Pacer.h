@@ -15,9 +15,9 @@ namespace pacing {
 // a timer a quarter frame after the frame's end. So a steady stream of
 // requests, one at least every quarter frame, runs the job at most once per
 // frame without a wake-up of its own, and the last request of a burst is
-// served at most a frame and a quarter late. The owner calls
-// ran() whenever the job has run, asked for here or not, so that any run
-// starts a new frame.
+// served at most a frame and a quarter late. The owner calls ran() whenever
+// the job has run, asked for here or not, so that any run starts a new
+// frame.
 class Pacer {
  public:
   // Milliseconds on any steady clock.

@@ -28,7 +28,7 @@ class ResponseLine : public LineWidget {
   // The line paints at most once in this time. A stream is not read
   // character by character, and under Xvfb each paint of a streaming line
   // (the receive behind it, the paint and the pixels sent to the server)
-  // cost about 0.025 % of a core per paint a second. At 100 ms that is at
+  // cost about 0.04 % of a core per paint a second. At 100 ms that is at
   // most 10 paints a second; a change after a quiet spell still paints at
   // once, and the last of a burst within a frame and a quarter.
   static constexpr std::chrono::milliseconds kStreamFrame{100};
