@@ -17,8 +17,7 @@ namespace app {
 //   fails with an error the caller reports, instead of ending the program
 //   with its received bytes and its lock file left behind;
 // - under X11 the window's pixels go to the X server over the socket, not in
-//   shared memory, whose waits made the paints of a streaming line cost a
-//   fifth more.
+//   shared memory, whose waits made every repaint a round trip to the server.
 class Application : public QApplication {
  public:
   // The application, unless the process is short of what a window needs (file
