@@ -25,6 +25,7 @@ void TypedLine::Replaced(std::size_t oldLength) {
   Changed(0, oldLength, text_.size(), nullptr);
   history_.clear();
   history_.shrink_to_fit();
+  heldChars_ = 0;
   done_ = 0;
   typing_ = false;
   engine_.SetPreedit({}, 0);
@@ -52,7 +53,7 @@ void TypedLine::Replace(std::size_t start, std::size_t length, std::u32string_vi
 // merges a typed character into the typing before it, records the rest.
 void TypedLine::Apply(std::size_t start, std::size_t length, std::u32string_view text, bool typed) {
   if (length == 0 && text.empty()) return;
-  history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(done_), history_.end());
+  DropRedo();
   const bool stillTyping = typing_ && typedPlacement_ == engine_.Placements();
   const bool merge =
       typed && stillTyping && length == 0 && done_ > 0 && history_.back().pos + history_.back().insertedLength == start;
@@ -62,7 +63,9 @@ void TypedLine::Apply(std::size_t start, std::size_t length, std::u32string_view
   } else {
     history_.push_back({start, length, text.size(), text_.take(start, length), {}, engine_.Caret(), engine_.Anchor()});
     ++done_;
+    heldChars_ += length;
     Changed(start, length, text.size(), &history_.back().removed);
+    Trim();
   }
   text_.insert(start, text);
   engine_.Place(start + text.size(), start + text.size());
@@ -70,11 +73,26 @@ void TypedLine::Apply(std::size_t start, std::size_t length, std::u32string_view
   typedPlacement_ = engine_.Placements();
 }
 
+void TypedLine::DropRedo() {
+  for (std::size_t i = done_; i < history_.size(); ++i) heldChars_ -= history_[i].inserted.size();
+  history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(done_), history_.end());
+}
+
+// Right after an edit every step is done, the newest last.
+void TypedLine::Trim() {
+  while (history_.size() > 1 && (history_.size() > kHistorySteps || heldChars_ > kHistoryChars)) {
+    heldChars_ -= history_.front().removed.size();
+    history_.pop_front();
+    --done_;
+  }
+}
+
 void TypedLine::Undo() {
   if (!CanUndo()) return;
   Edit& edit = history_[--done_];
   edit.inserted = text_.take(edit.pos, edit.insertedLength);
   text_.insert(edit.pos, edit.removed);
+  heldChars_ += edit.inserted.size() - edit.removed.size();
   edit.removed = {};
   Changed(edit.pos, edit.insertedLength, edit.removedLength, &edit.inserted);
   typing_ = false;
@@ -86,6 +104,7 @@ void TypedLine::Redo() {
   Edit& edit = history_[done_++];
   edit.removed = text_.take(edit.pos, edit.removedLength);
   text_.insert(edit.pos, edit.inserted);
+  heldChars_ += edit.removed.size() - edit.inserted.size();
   edit.inserted = {};
   Changed(edit.pos, edit.removedLength, edit.insertedLength, &edit.removed);
   typing_ = false;

@@ -181,6 +181,47 @@ TEST_F(TypedLineTest, UndoingAReplacedSelectionBringsItBackSelected) {
   EXPECT_EQ(model_.Engine().Caret(), 100000u);
 }
 
+// 50 pastes of 10 MB over the whole line took 2.3 GB: every replaced text
+// was kept. Small steps are bounded by their count, large ones by the
+// characters they hold; the oldest go first, and undo still walks back
+// through those kept, in order.
+TEST_F(TypedLineTest, TheHistoryKeepsItsNewestStepsWithinItsBounds) {
+  model_.SetText(U"");
+  const std::size_t steps = TypedLine::kHistorySteps + 5;
+  for (std::size_t i = 0; i < steps; ++i) model_.Insert(U"x");  // not typed: a step each
+  EXPECT_EQ(model_.HistorySteps(), TypedLine::kHistorySteps);
+  while (model_.CanUndo()) model_.Undo();
+  EXPECT_EQ(text(), U"xxxxx");
+
+  // Each paste replaces the whole line; two of the texts it replaced pass the
+  // character bound, so only the newest step stays.
+  const std::size_t half = TypedLine::kHistoryChars / 2 + 1;
+  model_.SetText(U"");
+  for (const char32_t c : {U'a', U'b', U'c'}) {
+    model_.Engine().SelectAll();
+    model_.Insert(std::u32string(half, c));
+    EXPECT_LE(model_.HistoryChars(), TypedLine::kHistoryChars);
+  }
+  EXPECT_EQ(model_.HistorySteps(), 1u);
+  model_.Undo();
+  EXPECT_EQ(model_.Text()[0], U'b');
+  EXPECT_FALSE(model_.CanUndo());
+  // Undone, the step holds what it had inserted; a new edit drops it.
+  EXPECT_EQ(model_.HistoryChars(), half);
+  model_.Engine().SetCaret(model_.Length());
+  model_.Insert(U"d");
+  EXPECT_EQ(model_.HistoryChars(), 0u);
+  EXPECT_FALSE(model_.CanRedo());
+
+  // A step past the bound by itself is kept: the last edit can be undone.
+  model_.Engine().SelectAll();
+  model_.Insert(std::u32string(TypedLine::kHistoryChars + 1, U'e'));
+  model_.Engine().SelectAll();
+  model_.Insert(U"f");
+  model_.Undo();
+  EXPECT_EQ(model_.Length(), TypedLine::kHistoryChars + 1);
+}
+
 // One change of the text as the model reports it.
 struct Seen {
   std::size_t pos, removed, inserted;

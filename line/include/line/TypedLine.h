@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "line/ChunkedText.h"
 #include "line/LineEngine.h"
@@ -20,8 +20,21 @@ namespace line {
 // The history holds only text that is not in the line (what an edit removed,
 // or what an undone edit had inserted), so undoing a paste of 10 MB moves the
 // 10 MB out of the line instead of copying it.
+//
+// The history is bounded: an edit that leaves it holding more than
+// kHistorySteps steps or more than kHistoryChars characters of text drops
+// its oldest steps until it fits, but always keeps the newest, so the last
+// edit, however large, can be undone. Undo and Redo only move text between the
+// line and the history, so the two together never grow but by an edit.
 class TypedLine {
  public:
+  // A step costs its text plus about 80 bytes, so the count bounds a history
+  // of small edits (typing merges into one step per run); the characters, 4
+  // bytes each, bound one of large ones to 64 MiB: a paste over a line of 10
+  // MB can be undone, and fifty of them cost the line and one step.
+  static constexpr std::size_t kHistorySteps = 1000;
+  static constexpr std::size_t kHistoryChars = std::size_t{16} << 20;
+
   TypedLine() = default;
   TypedLine(const TypedLine&) = delete;
   TypedLine& operator=(const TypedLine&) = delete;
@@ -64,6 +77,9 @@ class TypedLine {
   std::u32string_view LastRemoved() const { return lastRemoved_ ? *lastRemoved_ : std::u32string_view(); }
 
   bool CanUndo() const { return done_ > 0; }
+  // Steps that can be undone or redone, and the characters they hold.
+  std::size_t HistorySteps() const { return history_.size(); }
+  std::size_t HistoryChars() const { return heldChars_; }
   bool CanRedo() const { return done_ < history_.size(); }
   void Undo();
   void Redo();
@@ -86,11 +102,15 @@ class TypedLine {
   void Apply(std::size_t start, std::size_t length, std::u32string_view text, bool typed);
   void Changed(std::size_t pos, std::size_t removed, std::size_t inserted, const std::u32string* removedText);
   void Replaced(std::size_t oldLength);
+  void DropRedo();
+  void Trim();
 
   ChunkedText text_;
   LineEngine engine_{TextRef(text_), Align::Left};
-  std::vector<Edit> history_;
-  std::size_t done_ = 0;  // history_[0, done_) are done, the rest undone
+  // A deque: dropping the oldest steps leaves lastRemoved_ where it points.
+  std::deque<Edit> history_;
+  std::size_t heldChars_ = 0;  // the sizes of every removed and inserted in history_
+  std::size_t done_ = 0;       // history_[0, done_) are done, the rest undone
   // After typing: where the typed run ends and the engine's placement then,
   // so that a caret moved in between (by anyone) ends the run.
   bool typing_ = false;
