@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace window {
 namespace {
@@ -58,6 +65,49 @@ TEST(SaveBytes, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
   QFile saved(folder.filePath(QStringLiteral("received.bin")));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), bytes);
+}
+
+mode_t TypeAt(const QString& path) {
+  struct stat status {};
+  return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+bool MakeSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return made;
+}
+
+// A save renames a new file over its target: over a device, a FIFO or a
+// socket that would put a regular file in its place (as root, /dev/full
+// became one). Each is refused with a message and left as it was, also when
+// reached through a symlink; a character device only where the test may make
+// one (as root), the other rows everywhere.
+TEST(SaveBytes, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const auto at = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+  const auto local = [&](const char* name) { return QFile::encodeName(at(name)).toStdString(); };
+  ASSERT_EQ(::mkfifo(local("fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeSocket(local("socket")));
+  ASSERT_EQ(::symlink(local("fifo").c_str(), local("link-to-fifo").c_str()), 0);
+  std::vector<const char*> targets = {"fifo", "socket", "link-to-fifo"};
+  if (::mknod(local("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) targets.push_back("full");
+
+  for (const char* name : targets) {
+    const mode_t type = TypeAt(at(name));
+    const QString reason = SaveBytes(at(name), "bytes");
+    EXPECT_TRUE(reason.contains(QStringLiteral("not a regular file"))) << name << ": " << reason.toStdString();
+    EXPECT_EQ(TypeAt(at(name)), type) << name << " was replaced";
+  }
+  EXPECT_EQ(TypeAt(at("fifo")), S_IFIFO);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(),
+            static_cast<qsizetype>(targets.size()))
+      << "a temporary file was left";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/SaveBytes.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -26,9 +28,26 @@ QString WriteAll(int fd, std::string_view bytes) {
   return {};
 }
 
+// QSaveFile renames its temporary file over the target, which would turn a
+// device, a FIFO or a socket into a regular file. What the name leads to,
+// through any symlinks; nothing when it is a regular file or nothing yet.
+QString SpecialFileKind(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+  if (S_ISCHR(status.st_mode)) return QStringLiteral("a character device");
+  if (S_ISBLK(status.st_mode)) return QStringLiteral("a block device");
+  if (S_ISFIFO(status.st_mode)) return QStringLiteral("a FIFO");
+  if (S_ISSOCK(status.st_mode)) return QStringLiteral("a socket");
+  if (S_ISDIR(status.st_mode)) return QStringLiteral("a folder");
+  return QStringLiteral("a special file");
+}
+
 }  // namespace
 
 QString SaveBytes(const QString& path, std::string_view bytes) {
+  if (const QString kind = SpecialFileKind(path); !kind.isEmpty()) {
+    return QStringLiteral("It is %1, not a regular file, and is left as it is: choose a file name.").arg(kind);
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
   if (const QString reason = WriteAll(file.handle(), bytes); !reason.isEmpty()) {

@@ -9,7 +9,9 @@ namespace window {
 // Writes bytes to the file at path atomically: into a temporary file in the
 // same folder, renamed over path once everything is on disk, so a failure
 // leaves neither a partial file nor the temporary behind and an existing file
-// untouched. Returns the system's reason on failure, an empty text on success.
+// untouched. A path that leads to anything but a regular file (a device, a
+// FIFO, a socket, a folder) is refused and left as it is. Returns the reason
+// on failure, an empty text on success.
 QString SaveBytes(const QString& path, std::string_view bytes);
 
 }  // namespace window
