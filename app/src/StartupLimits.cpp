@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StartupLimits.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,10 +21,24 @@ namespace {
 // save dialog some to watch and list the folder. 32 leaves room for those.
 constexpr rlim_t kDescriptorsNeeded = 32;
 
+// Those open already (inherited ones included) take numbers under the limit
+// too, so the limit must leave room for them and the needed ones besides.
+rlim_t OpenDescriptors() {
+  rlim_t open = 0;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(fds)) open += entry->d_name[0] != '.' ? 1 : 0;
+    ::closedir(fds);
+    return open - 1;  // the directory's own
+  }
+  return open;
+}
+
 void RaiseSoftLimit() {
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kDescriptorsNeeded) return;
-  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kDescriptorsNeeded : std::min(limit.rlim_max, kDescriptorsNeeded);
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = OpenDescriptors() + kDescriptorsNeeded;
+  if (limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(limit.rlim_max, wanted);
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 

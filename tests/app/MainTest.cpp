@@ -91,6 +91,23 @@ TEST(Main, StartingWithTooFewFileDescriptorsEndsWithAMessage) {
   }
 }
 
+// The descriptors open at startup count against the limit too: raised to
+// exactly 32, a soft limit of 10 to 34 left too few, though the hard one
+// allowed thousands. Each now starts, as far as the line about the fifth
+// device, and ends on a stop signal.
+TEST(Main, ALowSoftLimitIsRaisedFarEnoughWhenTheHardOneAllows) {
+  test_support::Pty device;
+  for (const char* limit : {"--nofile=10:20000", "--nofile=31:20000", "--nofile=34:20000"}) {
+    const ScopedVariable ports("CORVANE_PORTS", device.SlavePath() + ",,,,/dev/five");
+    RunningProgram corvane("/usr/bin/prlimit", {limit, CORVANE_EXECUTABLE}, RunningProgram::Errors::Read);
+    EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
+              "corvane: CORVANE_PORTS names more devices than the 4 ports; ignored: /dev/five")
+        << limit;
+    corvane.signal(SIGTERM);
+    EXPECT_EQ(corvane.waitForExit(10s), 0) << limit;
+  }
+}
+
 // Without a display Qt aborted (exit 134, a core dump) after its message.
 TEST(Main, StartingWithoutADisplayEndsWithAMessage) {
   const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
