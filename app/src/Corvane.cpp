@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Corvane.h"
 
-#include <QFile>
 #include <QString>
 #include <utility>
 
 #include "ProgramIcon.h"
+#include "notation/notation.h"
 
 namespace app {
 
 Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_) {
   frmMain_.setWindowIcon(ProgramIcon());
-  for (int n = 1; n <= serial::kPortCount; ++n) frmMain_.setPortDevice(n, QFile::decodeName(ports.Device(n).c_str()));
+  // In the ASCII view's notation, so that no control character of a path acts.
+  for (int n = 1; n <= serial::kPortCount; ++n) {
+    frmMain_.setPortDevice(n, QString::fromStdString(notation::RenderEscaped(ports.Device(n))));
+  }
   frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });
   MSComm1_.SetOnComm([this] { onComm(); });
 }

@@ -9,6 +9,7 @@
 #include "app/Corvane.h"
 #include "app/EndOnWindowDestroyed.h"
 #include "app/StopSignals.h"
+#include "notation/notation.h"
 #include "serial/PortMap.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
   std::string ignored;
   for (const auto& device : ports.Ignored())
-    ignored += (ignored.empty() ? "" : ", ") + (device.empty() ? "(empty)" : device);
+    ignored += (ignored.empty() ? "" : ", ") + (device.empty() ? "(empty)" : notation::RenderEscaped(device));
   if (ignored.empty()) return;
   std::fprintf(stderr, "corvane: CORVANE_PORTS names more devices than the %d ports; ignored: %s\n", serial::kPortCount,
                ignored.c_str());

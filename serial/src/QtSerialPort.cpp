@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "notation/notation.h"
 #include "serial/OpenFailure.h"
 #include "serial/QtLineSettings.h"
 #include "terminal/SettingsText.h"
@@ -145,10 +146,13 @@ void QtSerialPort::Open() {
 }
 
 void QtSerialPort::OpenDevice(const std::string& device) {
+  // Messages show the path in the ASCII view's notation: a newline or an
+  // escape sequence in CORVANE_PORTS must not act in a message box.
+  const std::string shown = notation::RenderEscaped(device);
   const ParsedSettings parsed = SettingsToOpen(settings_);
   if (!parsed.settings) {
     throw SerialError(kInvalidSettings,
-                      "Cannot open " + device + " with the settings \"" + settings_ + "\": " + parsed.error + ".");
+                      "Cannot open " + shown + " with the settings \"" + settings_ + "\": " + parsed.error + ".");
   }
   const std::string node = DeviceNode(device);
   const QtPortName name(node);
@@ -156,9 +160,9 @@ void QtSerialPort::OpenDevice(const std::string& device) {
   ApplyToClosedPort(port_, *parsed.settings);
   QScopedValueRollback own(own_operation_, true);
   if (!port_.open(QIODevice::ReadWrite)) {
-    throw OpenFailure(device, node, settings_, port_.error(), port_.errorString());
+    throw OpenFailure(shown, node, settings_, port_.error(), port_.errorString());
   }
-  device_ = device;
+  device_ = shown;
   ++openings_;
   loss_reported_ = false;
   loss_description_.clear();

@@ -28,15 +28,18 @@ bool Catches(pid_t pid, int signal) {
   return false;
 }
 
+// The devices as the ASCII view writes them: a control character from the
+// environment must not act on the user's terminal.
 TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
   test_support::Pty device;
-  const std::string ports = device.SlavePath() + ",,,,/dev/five,/dev/six";
+  const std::string ports = device.SlavePath() + ",,,,/dev/five,/dev/\x1B]0;TITLE\x07six\n";
   setenv("CORVANE_PORTS", ports.c_str(), 1);
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   unsetenv("CORVANE_PORTS");
 
   EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
-            "corvane: CORVANE_PORTS names more devices than the 4 ports; ignored: /dev/five, /dev/six");
+            "corvane: CORVANE_PORTS names more devices than the 4 ports; ignored: /dev/five, "
+            "/dev/\\x1B]0;TITLE\\x07six\\n");
   corvane.signal(SIGTERM);
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -166,6 +167,34 @@ TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
     EXPECT_THAT(error.description(), AllOf(HasSubstr(c.device), HasSubstr(c.words)));
     EXPECT_FALSE(line.port().PortOpen()) << c.device;
   }
+}
+
+// What the README promises for CORVANE_PORTS: an entry such as "pts/3" is a
+// name under /dev, whatever the current folder; "./name" is in the current
+// folder.
+TEST(QtSerialPort, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
+  Pty pty;
+  ASSERT_TRUE(pty.SlavePath().starts_with("/dev/"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QFile::link(QString::fromStdString(pty.SlavePath()), folder.filePath(QStringLiteral("link"))));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  for (const std::string& entry : {pty.SlavePath().substr(5), std::string("./link")}) {
+    Line line(entry);
+    const SerialError error = line.TryOpen();
+    EXPECT_EQ(error.number(), 0) << entry << ": " << error.description();
+    pty.WriteAll("up");
+    EXPECT_EQ(line.Receive(2), "up") << entry;
+  }
+  QDir::setCurrent(previous);
+}
+
+// A path from the environment may hold any byte; a message shows it in the
+// ASCII view's notation, so that none of them acts in a message box.
+TEST(QtSerialPort, AMessageShowsControlCharactersOfThePathAsEscapes) {
+  Line line("/nonexistent/a\nb\x1B[2J");
+  EXPECT_THAT(line.TryOpen().description(), HasSubstr("/nonexistent/a\\nb\\x1B[2J: no such device"));
 }
 
 TEST(QtSerialPort, SaysWhenAPortHasNoDevice) {

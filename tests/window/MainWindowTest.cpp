@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,8 @@ class MainWindowTest : public ::testing::Test {
       paths_[n - 1] = devices_.emplace_back(std::make_unique<test_support::Pty>())->SlavePath();
     corvane_ = std::make_unique<app::Corvane>(serial::PortMap(paths_));
   }
+  // Port n's device is `path`, which need not be there; before build.
+  void name(int n, std::string path) { paths_[n - 1] = std::move(path); }
   void start(const std::set<int>& working) {
     build(working);
     corvane_->start();
@@ -176,6 +179,38 @@ TEST_F(MainWindowTest, TheNoPortMessageNamesEachDeviceThatFailedAndWhy) {
             QString::fromStdString("There are no available comm ports on this computer.\nCom3: " + devicePath(3) +
                                    " is locked by another program that is using it. "
                                    "Close it there and try again."));
+}
+
+// A path comes from the environment or the save dialog and may hold any
+// byte: a newline broke the message's lines, and an escape sequence would act
+// on a terminal. Every path shown is in the ASCII view's notation.
+TEST_F(MainWindowTest, APathIsShownWithItsControlCharactersEscaped) {
+  name(1, "/nonexistent/a\nb\x1B]0;T\x07");
+  const std::string shown = "/nonexistent/a\\nb\\x1B]0;T\\x07";
+  build({2});
+  EXPECT_EQ(frmMain().menuAction(MenuGroup::Com, 1)->toolTip(), QString::fromStdString("COM1: " + shown));
+  {
+    const auto holder = holdElsewhere(2);
+    test_support::ModalWatcher watcher;
+    EXPECT_FALSE(corvane().start());
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    const QStringList lines = watcher.seen()[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 3) << watcher.seen()[0].text.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QString::fromStdString("Com1: " + shown + ": no such device")))
+        << lines[1].toStdString();
+  }
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("missing\n\x1B[2J/received.bin"));
+  test_support::ModalWatcher watcher;
+  {
+    test_support::SaveDialogAnswer answer(path);
+    responseMenuItem(4)->trigger();
+  }
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_TRUE(watcher.seen()[0].text.contains(QStringLiteral("missing\\n\\x1B[2J/received.bin")))
+      << watcher.seen()[0].text.toStdString();
+  EXPECT_FALSE(watcher.seen()[0].text.contains(QChar(0x1B)));
 }
 
 TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {

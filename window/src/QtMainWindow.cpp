@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "notation/notation.h"
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
 #include "widgets/OutputLineWidget.h"
@@ -244,7 +246,8 @@ void QtMainWindow::saveReceived() {
   const std::string_view bytes = received_ != nullptr ? received_->view() : std::string_view();
   const QString reason = SaveBytes(path, bytes);
   if (reason.isEmpty()) return;
-  const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(path, reason);
+  const QString shown = QString::fromStdString(notation::RenderEscaped(QFile::encodeName(path).toStdString()));
+  const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(shown, reason);
   ShowMessage(text.toStdString(), MessageIcon::None, kAppTitle);
 }
 

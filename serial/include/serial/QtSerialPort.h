@@ -87,7 +87,7 @@ class QtSerialPort : public QObject, public SerialPort {
   int comm_port_ = 1;
   std::string settings_{kInitialSettings};
   int comm_event_ = 0;
-  std::string device_;  // the device of the current or last opening
+  std::string device_;  // the device of the current or last opening, as messages show it
   std::string loss_description_;
   std::function<void()> on_comm_;
   unsigned openings_ = 0;       // tells a loss report from one of an earlier opening
