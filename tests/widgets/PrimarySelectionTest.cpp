@@ -7,6 +7,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 #include "widgets/OutputLineWidget.h"
@@ -16,6 +19,16 @@ namespace widgets {
 namespace {
 
 QString Primary() { return QGuiApplication::clipboard()->text(QClipboard::Selection); }
+
+// The primary selection as another program on the display reads it; the
+// event loop runs meanwhile, so that this process can answer.
+QString PrimaryElsewhere() {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+  if (!xclip.waitForStarted()) return QStringLiteral("(xclip did not start: scripts/install-deps installs it)");
+  if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000)) return QStringLiteral("(hung)");
+  return QString::fromUtf8(xclip.readAllStandardOutput());
+}
 
 class PrimarySelectionTest : public testing::Test {
  protected:
@@ -72,6 +85,42 @@ TEST_F(PrimarySelectionTest, AKeyboardSelectionInEitherLineIsOffered) {
   response_.setCursorPosition(0);
   QTest::keyClick(&response_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(Primary(), QStringLiteral("alpha "));
+}
+
+// With 300 MB selected, each Shift+arrow took a third of a second to copy
+// it all. The offer is made once, stands while the selection changes, and
+// renders the selection as it is when a program asks.
+TEST_F(PrimarySelectionTest, AChangingSelectionIsOfferedOnceAndRenderedWhenAsked) {
+  response_.setFocus();
+  response_.setCursorPosition(0);
+  QTest::keyClick(&response_, Qt::Key_End, Qt::ShiftModifier);
+  const QPointer<const QMimeData> offer = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+  for (int i = 0; i < 6; ++i) QTest::keyClick(&response_, Qt::Key_Left, Qt::ShiftModifier);
+  ASSERT_TRUE(offer) << "offered again";
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData(QClipboard::Selection), offer.data());
+  EXPECT_EQ(PrimaryElsewhere(), QStringLiteral("alpha beta"));
+  QTest::keyClick(&response_, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Primary(), QStringLiteral("alpha "));
+}
+
+// The range offered names other characters once the text under it changes:
+// the offer ends then, instead of handing out whatever stands there now.
+TEST_F(PrimarySelectionTest, AnOfferEndsWhenTheTextUnderItChanges) {
+  Drag(response_, 6, 10);
+  ASSERT_EQ(Primary(), QStringLiteral("beta"));
+  log_.append("more");
+  response_.bytesChanged();
+  EXPECT_EQ(Primary(), QStringLiteral("beta")) << "bytes received after it changed it";
+  log_.clear();
+  log_.append("0123456789ABC");
+  response_.bytesChanged();
+  EXPECT_EQ(PrimaryElsewhere(), QString());
+
+  Drag(output_, 4, 7);
+  ASSERT_EQ(Primary(), QStringLiteral("two"));
+  output_.setFocus();
+  QTest::keyClick(&output_, Qt::Key_X);
+  EXPECT_EQ(PrimaryElsewhere(), QString());
 }
 
 TEST_F(PrimarySelectionTest, ADoubleClickedWordInEitherLineIsOffered) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "LineFrame.h"
 #include "LineGlyphs.h"
 #include "MenuText.h"
+#include "SelectionOffer.h"
 
 namespace widgets {
 namespace {
@@ -100,9 +102,31 @@ void LineWidget::copy() {
   if (hasSelectedText()) copyRange(engine_->SelectionStart(), engine_->SelectionEnd(), QClipboard::Clipboard);
 }
 
+// Copying the selection on every Shift+arrow cost a copy of all of it per
+// key (a third of a second with 300 MB selected).
 void LineWidget::offerSelection() {
-  if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection()) {
-    copyRange(engine_->SelectionStart(), engine_->SelectionEnd(), QClipboard::Selection);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!hasSelectedText() || !clipboard->supportsSelection()) return;
+  offerFrom_ = engine_->SelectionStart();
+  offerTo_ = engine_->SelectionEnd();
+  const bool standing = offer_ && clipboard->mimeData(QClipboard::Selection) == offer_;
+  if (standing && offerGeneration_ == textGeneration()) return;
+  offerGeneration_ = textGeneration();
+  offer_ = new SelectionOffer(
+      [line = QPointer<const LineWidget>(this)] { return line ? line->offeredText() : QByteArray(); });
+  clipboard->setMimeData(offer_, QClipboard::Selection);
+}
+
+// Nothing when the text has changed under the range since the offer: the
+// range would name other characters. A render that finds no memory gives
+// nothing either, as the program that asked is waiting for an answer now.
+QByteArray LineWidget::offeredText() const {
+  if (offerGeneration_ != textGeneration()) return {};
+  try {
+    const std::unique_ptr<QMimeData> rendered(mimeFor(offerFrom_, offerTo_));
+    return rendered->data(QStringLiteral("text/plain"));
+  } catch (const std::bad_alloc&) {
+    return {};
   }
 }
 
@@ -170,6 +194,10 @@ void LineWidget::repaintPart(const QRect& part) {
 }
 
 void LineWidget::changed() {
+  if (offer_ && offerGeneration_ != textGeneration() &&
+      QGuiApplication::clipboard()->mimeData(QClipboard::Selection) == offer_) {
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+  }
   if (engine_->Caret() != announcedCaret_) {
     announcedCaret_ = engine_->Caret();
     if (QAccessible::isActive()) {

@@ -26,6 +26,7 @@ ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
 
 void ResponseLine::showBytes(const bytes::ByteLog& bytes, bool ascii) {
   text_ = line::ReceivedText(bytes, ascii);
+  ++generation_;
   view_.Reset();
   told_ = view_.Length();
   changed();
@@ -37,6 +38,7 @@ void ResponseLine::bytesChanged() {
   text_.Changed();
   view_.TextChanged();
   const std::size_t after = told_ = view_.Length();
+  if (after < before) ++generation_;
   if (QAccessible::isActive() && after > before && after - before <= kAccessibleInsertLimit) {
     QAccessibleTextInsertEvent event(this, static_cast<int>(std::min<std::size_t>(before, INT_MAX)),
                                      textIn(before, after));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QClipboard>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -83,8 +85,14 @@ class LineWidget : public QWidget {
   virtual QMimeData* mimeFor(std::size_t from, std::size_t to) const = 0;
   // Puts [from, to) on the clipboard in `mode` (never throws).
   void copyRange(std::size_t from, std::size_t to, QClipboard::Mode mode);
-  // Offers the selection as the primary selection, where there is one.
+  // Offers the selection as the primary selection, where there is one. The
+  // offer is made once and rendered when a program asks for it; while it
+  // stands, a new selection only changes what it renders. It ends when the
+  // text under it changes (see textGeneration).
   void offerSelection();
+  // Counts the changes of the text that may change what a position holds
+  // (an append at the end need not count).
+  virtual std::size_t textGeneration() const = 0;
   // The menu entries both lines have.
   QAction* addCopyAction(QMenu& menu);
   QAction* addSelectAllAction(QMenu& menu);
@@ -117,6 +125,7 @@ class LineWidget : public QWidget {
   void repaintPart(const QRect& part);
   void layoutChanged();
   void paintText(QPainter& painter) const;
+  QByteArray offeredText() const;
 
   line::LineEngine* engine_ = nullptr;
   const bool readOnly_;
@@ -124,6 +133,12 @@ class LineWidget : public QWidget {
   FramePacer pacer_;
   bool dragging_ = false;
   std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
+  // The primary selection while it is this line's offer (the clipboard owns
+  // it), the range it renders, and the text's generation it was made for.
+  QPointer<QMimeData> offer_;
+  std::size_t offerFrom_ = 0;
+  std::size_t offerTo_ = 0;
+  std::size_t offerGeneration_ = 0;
 };
 
 }  // namespace widgets

@@ -63,6 +63,7 @@ class OutputLine : public LineWidget {
 
  protected:
   QMimeData* mimeFor(std::size_t from, std::size_t to) const override;
+  std::size_t textGeneration() const override { return revision(); }
   void changed() override;
   bool takesKey(const QKeyEvent* event) const override;
   bool caretShown() const override { return hasFocus() && caretShown_; }

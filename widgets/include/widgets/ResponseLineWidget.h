@@ -57,11 +57,13 @@ class ResponseLine : public LineWidget {
 
  protected:
   QMimeData* mimeFor(std::size_t from, std::size_t to) const override;
+  std::size_t textGeneration() const override { return generation_; }
 
  private:
   line::ReceivedText text_;
   line::LineEngine view_{line::TextRef(text_), line::Align::Right};
-  std::size_t told_ = 0;  // the length as of the last showBytes or bytesChanged
+  std::size_t told_ = 0;        // the length as of the last showBytes or bytesChanged
+  std::size_t generation_ = 0;  // counts showBytes and the logs found shorter: receiving only appends
 };
 
 }  // namespace widgets
