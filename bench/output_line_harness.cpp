@@ -6,7 +6,8 @@
 // that paints reach a screen. A QLineEdit, the line this one replaced, is
 // measured in the same run as the reference.
 //
-//   output-line-harness [--mb N]    (default 10)
+//   output-line-harness [--mb N] [--selected-mb N] [--reference-mb N]
+//   (defaults 10, 300 and 1)
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -30,9 +31,11 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "bytes/ByteLog.h"
 #include "terminal/TerminalController.h"
 #include "testkit/FakePort.h"
 #include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -214,6 +217,50 @@ void MeasureOutputLine(std::size_t length) {
   Settle(h.line());
   Report("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
          "no more than held");
+
+  // Paste after paste over the whole line: the undo history keeps what each
+  // one replaced, up to its bound.
+  h.emptyLine();
+  QGuiApplication::clipboard()->setText(text);
+  const double empty = ResidentBytes();
+  constexpr int kPastes = 50;
+  for (int i = 0; i < kPastes; ++i) {
+    QTest::keyClick(h.line(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(h.line(), Qt::Key_V, Qt::ControlModifier);
+    Settle(h.line());
+  }
+  QGuiApplication::clipboard()->clear();
+  std::printf("   %d pastes, each over the whole line\n", kPastes);
+  Report("memory held after the pastes, line and history", (ResidentBytes() - empty) / 1e6, "MB",
+         "<= 4 B a character of the line, twice, + 64 MiB");
+  h.emptyLine();
+}
+
+// Shift+arrow over a long selection of received bytes: each key changes the
+// selection that the primary selection offers.
+void MeasureSelectionKeys(std::size_t length) {
+  std::printf("== response line, %.1f MB received, all selected\n", static_cast<double>(length) / 1e6);
+  bytes::ByteLog log;
+  log.append(std::string(length, 'x'));
+  QWidget window;
+  widgets::ResponseLine line(&window);
+  line.setGeometry(0, 0, 377, line.sizeHint().height());
+  line.showBytes(log, true);
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "the window did not become active\n");
+  line.setFocus();
+  line.selectAll();
+  QTest::keyClick(&line, Qt::Key_Left, Qt::ShiftModifier);
+  Settle(&line);
+  std::vector<double> samples;
+  for (int i = 0; i < 9; ++i) {
+    const double t0 = Now();
+    QTest::keyClick(&line, Qt::Key_Left, Qt::ShiftModifier);
+    Settle(&line);
+    samples.push_back((Now() - t0) * 1e3);
+  }
+  Report("Shift+Left, median of 9", Median(samples), "ms", "<= 2 ms");
 }
 
 // The reference: a QLineEdit with the same font and no length limit.
@@ -255,12 +302,15 @@ int main(int argc, char** argv) {
   if (!application) return 1;
   double mb = 10;
   double referenceMb = 1;
+  double selectedMb = 300;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--mb") == 0) mb = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--reference-mb") == 0) referenceMb = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--selected-mb") == 0) selectedMb = std::atof(argv[i + 1]);
   }
   std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
   MeasureOutputLine(static_cast<std::size_t>(mb * 1e6));
+  if (selectedMb > 0) MeasureSelectionKeys(static_cast<std::size_t>(selectedMb * 1e6));
   if (referenceMb > 0) MeasureLineEdit(static_cast<std::size_t>(referenceMb * 1e6));
   return 0;
 }
