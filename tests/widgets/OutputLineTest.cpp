@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -230,6 +231,41 @@ TEST_F(OutputLineTest, ACompositionShowsAtTheCaretAndEntersTheTextWhenCommitted)
   EXPECT_EQ(line_.text(), U"a\u00EAb");
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(line_.text(), U"a\u00E9b");
+}
+
+// An input method's replacement of text around the caret (surrounding-text
+// deletion, a compose key over the character before it) leaves the caret
+// where a QLineEdit leaves it, whatever it replaced and wherever in the text:
+// after DeleteSurroundingText(-3, 1) the caret went to 3 where QLineEdit's
+// stayed at 5. (Past the end, QLineEdit pads the text with spaces; this line
+// does not.)
+TEST_F(OutputLineTest, AReplacementAroundTheCaretLeavesItWhereALineEditDoes) {
+  const struct {
+    std::size_t caret;
+    int start, length;
+    const char* commit;
+  } cases[] = {
+      {6, -3, 1, ""},  {6, -3, 1, "XY"}, {3, -1, 1, "Q"}, {2, -5, 1, ""}, {4, 0, 2, ""},  {2, 1, 2, "Z"},
+      {1, -1, 3, "W"}, {5, -2, 0, "V"},  {2, 1, 2, ""},   {6, -3, 2, ""}, {3, -4, 9, ""}, {4, 1, 3, "XY"},
+  };
+  QLineEdit edit;
+  for (const auto& c : cases) {
+    const QString label = QStringLiteral("caret %1, replace %2 %3 by \"%4\"")
+                              .arg(c.caret)
+                              .arg(c.start)
+                              .arg(c.length)
+                              .arg(QString::fromLatin1(c.commit));
+    edit.setText(QStringLiteral("abcdef"));
+    edit.setCursorPosition(static_cast<int>(c.caret));
+    line_.setText(U"abcdef");
+    line_.setCursorPosition(c.caret);
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromLatin1(c.commit), c.start, c.length);
+    QApplication::sendEvent(&edit, &event);
+    QApplication::sendEvent(&line_, &event);
+    EXPECT_EQ(QString::fromStdU32String(line_.text()), edit.text()) << label.toStdString();
+    EXPECT_EQ(line_.cursorPosition(), static_cast<std::size_t>(edit.cursorPosition())) << label.toStdString();
+  }
 }
 
 TEST_F(OutputLineTest, TheInputMethodSeesOnlyTextAroundTheCaret) {

@@ -247,11 +247,8 @@ void OutputLine::keyPressEvent(QKeyEvent* event) {
 // A commit inserts as typing does; the composition is then shown at the
 // caret until the next event replaces or commits it.
 void OutputLine::inputMethodEvent(QInputMethodEvent* event) {
-  const std::size_t caret = model_.Engine().Caret();
   if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-    const auto start = static_cast<std::ptrdiff_t>(caret) + event->replacementStart();
-    const std::size_t from = static_cast<std::size_t>(std::max<std::ptrdiff_t>(start, 0));
-    model_.Replace(from, static_cast<std::size_t>(event->replacementLength()), event->commitString().toStdU32String());
+    replaceAroundCaret(event->replacementStart(), event->replacementLength(), event->commitString().toStdU32String());
   } else if (!event->commitString().isEmpty()) {
     model_.Insert(event->commitString().toStdU32String(), true);
   }
@@ -264,6 +261,21 @@ void OutputLine::inputMethodEvent(QInputMethodEvent* event) {
   }
   model_.SetPreedit(preedit, cursor);
   changed();
+}
+
+// As a line edit does it: a replacement that would run past the end removes
+// nothing, and the caret goes after the commit or, when there is none, back
+// by what was removed before it (after DeleteSurroundingText(-3, 1) it stays
+// in front of the same characters).
+void OutputLine::replaceAroundCaret(int start, int length, std::u32string_view commit) {
+  const auto caret = static_cast<std::ptrdiff_t>(model_.Engine().Caret());
+  const auto size = static_cast<std::ptrdiff_t>(model_.Length());
+  const std::ptrdiff_t from = std::max<std::ptrdiff_t>(caret + start, 0);
+  const std::ptrdiff_t removed = from + length <= size ? std::max(length, 0) : 0;
+  model_.Replace(static_cast<std::size_t>(from), static_cast<std::size_t>(removed), commit);
+  if (!commit.empty()) return;  // the caret is after it
+  const std::ptrdiff_t back = start <= 0 ? std::min<std::ptrdiff_t>(-start, std::max(length, 0)) : 0;
+  model_.Engine().SetCaret(static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(caret - back, 0, size - removed)));
 }
 
 void OutputLine::focusInEvent(QFocusEvent* event) {

@@ -82,6 +82,7 @@ class OutputLine : public LineWidget {
   void restartBlink();
   void announceTextChange(const QString& replaced = QString());
   void removeSelection();
+  void replaceAroundCaret(int start, int length, std::u32string_view commit);
   void pasteFrom(QClipboard::Mode mode);
 
   line::TypedLine model_;
