@@ -120,6 +120,7 @@ void OutputLine::focusMoved(QWidget* now) {
 // Replacing the whole text keeps no copy of the old one, so the old text is
 // read here, and only while assistive technology listens.
 void OutputLine::setText(std::u32string_view text) {
+  endComposition();
   const QString old = QAccessible::isActive() ? TextOf(model_.TextCopy()) : QString();
   model_.SetText(text);
   announceTextChange(old);
@@ -127,10 +128,20 @@ void OutputLine::setText(std::u32string_view text) {
 }
 
 void OutputLine::setLatin1Text(std::string_view text) {
+  endComposition();
   const QString old = QAccessible::isActive() ? TextOf(model_.TextCopy()) : QString();
   model_.SetLatin1Text(text);
   announceTextChange(old);
   changed();
+}
+
+// A change that is not the input method's own ends its composition, on the
+// screen and in the input method: one it still held would be committed at
+// the next focus change, into a line that was cleared, and sent. The input
+// method composes for the focused widget only.
+void OutputLine::endComposition() {
+  model_.SetPreedit({}, 0);
+  if (hasFocus()) QGuiApplication::inputMethod()->reset();
 }
 
 void OutputLine::cut() {
@@ -140,6 +151,7 @@ void OutputLine::cut() {
 }
 
 void OutputLine::removeSelection() {
+  endComposition();
   model_.Insert({});
   changed();
 }
@@ -147,21 +159,25 @@ void OutputLine::removeSelection() {
 void OutputLine::paste() { pasteFrom(QClipboard::Clipboard); }
 
 void OutputLine::undo() {
+  endComposition();
   model_.Undo();
   changed();
 }
 
 void OutputLine::redo() {
+  endComposition();
   model_.Redo();
   changed();
 }
 
 void OutputLine::insert(const QString& text) {
+  endComposition();
   model_.Insert(text.toStdU32String());
   changed();
 }
 
 void OutputLine::replace(std::size_t start, std::size_t end, const QString& text) {
+  endComposition();
   const std::size_t from = std::min(start, end);
   model_.Replace(from, std::max(start, end) - from, text.toStdU32String());
   changed();

@@ -18,7 +18,9 @@ namespace widgets {
 // Editing: typing and input-method composition; Backspace, Delete and their
 // word forms; Cut, Copy, Paste, Select All, Undo and Redo by key and from the
 // context menu; middle-click pastes the primary selection where the system
-// has one; text dropped onto it.
+// has one; text dropped onto it. Every change that is not the input method's
+// own (setText, insert, replace, cut, undo, redo) ends a composition, in the
+// input method too.
 //
 // It reports an edit session rather than every focus change: gotFocus when
 // the focus comes to it from elsewhere in the window, lostFocus when the focus
@@ -82,6 +84,7 @@ class OutputLine : public LineWidget {
   void restartBlink();
   void announceTextChange(const QString& replaced = QString());
   void removeSelection();
+  void endComposition();
   void replaceAroundCaret(int start, int length, std::u32string_view commit);
   void pasteFrom(QClipboard::Mode mode);
 
