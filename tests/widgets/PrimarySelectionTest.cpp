@@ -104,8 +104,8 @@ TEST_F(PrimarySelectionTest, AChangingSelectionIsOfferedOnceAndRenderedWhenAsked
 }
 
 // The range offered names other characters once the text under it changes:
-// the offer ends then, instead of handing out whatever stands there now.
-TEST_F(PrimarySelectionTest, AnOfferEndsWhenTheTextUnderItChanges) {
+// the offer gives nothing then, instead of whatever stands there now.
+TEST_F(PrimarySelectionTest, AnOfferGivesNothingOnceTheTextUnderItChanges) {
   Drag(response_, 6, 10);
   ASSERT_EQ(Primary(), QStringLiteral("beta"));
   log_.append("more");
@@ -121,6 +121,9 @@ TEST_F(PrimarySelectionTest, AnOfferEndsWhenTheTextUnderItChanges) {
   output_.setFocus();
   QTest::keyClick(&output_, Qt::Key_X);
   EXPECT_EQ(PrimaryElsewhere(), QString());
+  // The next selection is offered anew.
+  Drag(output_, 0, 3);
+  EXPECT_EQ(PrimaryElsewhere(), QStringLiteral("one"));
 }
 
 TEST_F(PrimarySelectionTest, ADoubleClickedWordInEitherLineIsOffered) {

@@ -194,10 +194,6 @@ void LineWidget::repaintPart(const QRect& part) {
 }
 
 void LineWidget::changed() {
-  if (offer_ && offerGeneration_ != textGeneration() &&
-      QGuiApplication::clipboard()->mimeData(QClipboard::Selection) == offer_) {
-    QGuiApplication::clipboard()->clear(QClipboard::Selection);
-  }
   if (engine_->Caret() != announcedCaret_) {
     announcedCaret_ = engine_->Caret();
     if (QAccessible::isActive()) {

@@ -87,8 +87,9 @@ class LineWidget : public QWidget {
   void copyRange(std::size_t from, std::size_t to, QClipboard::Mode mode);
   // Offers the selection as the primary selection, where there is one. The
   // offer is made once and rendered when a program asks for it; while it
-  // stands, a new selection only changes what it renders. It ends when the
-  // text under it changes (see textGeneration).
+  // stands, a new selection only changes what it renders. Once the text
+  // under it has changed (see textGeneration) it renders nothing, and the
+  // next selection is offered anew.
   void offerSelection();
   // Counts the changes of the text that may change what a position holds
   // (an append at the end need not count).
