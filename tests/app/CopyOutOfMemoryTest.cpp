@@ -9,7 +9,6 @@
 #include <random>
 #include <regex>
 #include <string>
-#include <string_view>
 
 #include "RunningProgram.h"
 #include "ScopedVariable.h"
@@ -73,8 +72,7 @@ TEST_P(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
   corvane.writeLine("output 30000000");
   corvane.writeLine("headroom 60");
 
-  for (const char* copy : {"copy-all", "select-copy", "copy-output", "copy-selection"}) {
-    if (std::string_view(copy) == "copy-selection" && !x11) continue;
+  for (const char* copy : {"copy-all", "select-copy", "copy-output"}) {
     corvane.writeLine(copy);
     const auto message = corvane.readLineStartingWith("message ", 30s);
     ASSERT_TRUE(message) << copy << ": no message; the program died";
@@ -86,6 +84,19 @@ TEST_P(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
         << copy << ": " << *message;
     EXPECT_GE(std::stoul(count[1]), 30'000'000u) << copy;
     EXPECT_EQ(Held(corvane, x11), before) << copy;
+  }
+  // The primary selection is offered without a copy, so the offer cannot
+  // fail; a paste that finds too little memory to render it gets nothing,
+  // and the user is told why.
+  if (x11) {
+    corvane.writeLine("copy-selection");
+    corvane.writeLine("selection");
+    EXPECT_EQ(corvane.readLineStartingWith("selection", 10s), "selection ");
+    const auto message = corvane.readLineStartingWith("message ", 30s);
+    ASSERT_TRUE(message) << "no message; the program died";
+    EXPECT_TRUE(std::regex_match(*message, std::regex("message Quillan: There is not enough memory to paste these "
+                                                      "[0-9]{8,} selected characters, so nothing was pasted\\.")))
+        << *message;
   }
   EXPECT_EQ(Status(corvane), "status Connected|" + std::to_string(received));
 

@@ -112,20 +112,30 @@ void LineWidget::offerSelection() {
   const bool standing = offer_ && clipboard->mimeData(QClipboard::Selection) == offer_;
   if (standing && offerGeneration_ == textGeneration()) return;
   offerGeneration_ = textGeneration();
-  offer_ = new SelectionOffer(
-      [line = QPointer<const LineWidget>(this)] { return line ? line->offeredText() : QByteArray(); });
+  offerFailureTold_ = false;
+  offer_ =
+      new SelectionOffer([line = QPointer<LineWidget>(this)] { return line ? line->offeredText() : QByteArray(); });
   clipboard->setMimeData(offer_, QClipboard::Selection);
 }
 
 // Nothing when the text has changed under the range since the offer: the
 // range would name other characters. A render that finds no memory gives
-// nothing either, as the program that asked is waiting for an answer now.
-QByteArray LineWidget::offeredText() const {
+// nothing either, as the program that asked waits for an answer now; the
+// user is told once an offer, after the answer.
+QByteArray LineWidget::offeredText() {
   if (offerGeneration_ != textGeneration()) return {};
   try {
     const std::unique_ptr<QMimeData> rendered(mimeFor(offerFrom_, offerTo_));
     return rendered->data(QStringLiteral("text/plain"));
   } catch (const std::bad_alloc&) {
+    if (!std::exchange(offerFailureTold_, true)) {
+      const QString reason = QStringLiteral(
+                                 "There is not enough memory to paste these %1 selected characters, so "
+                                 "nothing was pasted.")
+                                 .arg(static_cast<qulonglong>(offerTo_ - offerFrom_));
+      QMetaObject::invokeMethod(
+          this, [this, reason] { emit copyFailed(reason); }, Qt::QueuedConnection);
+    }
     return {};
   }
 }

@@ -69,7 +69,9 @@ class LineWidget : public QWidget {
 
  signals:
   // A copy found too little memory for the text: the clipboard was left as
-  // it was, and `reason` says so in a sentence for the user.
+  // it was, and `reason` says so in a sentence for the user. The same when
+  // the primary selection could not be rendered for a paste (once an offer),
+  // after the paste was answered with nothing.
   void copyFailed(const QString& reason);
 
  protected:
@@ -126,7 +128,7 @@ class LineWidget : public QWidget {
   void repaintPart(const QRect& part);
   void layoutChanged();
   void paintText(QPainter& painter) const;
-  QByteArray offeredText() const;
+  QByteArray offeredText();
 
   line::LineEngine* engine_ = nullptr;
   const bool readOnly_;
@@ -140,6 +142,7 @@ class LineWidget : public QWidget {
   std::size_t offerFrom_ = 0;
   std::size_t offerTo_ = 0;
   std::size_t offerGeneration_ = 0;
+  bool offerFailureTold_ = false;  // a render of the offer found too little memory, and said so
 };
 
 }  // namespace widgets
