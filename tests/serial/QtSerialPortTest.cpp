@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pty/Pty.h"
-#include "serial/OpenFailure.h"
+#include "serial/DeviceLock.h"
 #include "terminal/SerialError.h"
 #include "testkit/Background.h"
 #include "testkit/LockFiles.h"
@@ -215,20 +215,19 @@ TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
   EXPECT_THAT(direct.TryOpen().description(), HasSubstr("locked by another program"));
 }
 
-// OpenFailure tells a lock file name too long for the system from another
-// program's lock by the name LockFileName gives; it must be the name of the
-// lock file a real open takes, for a device's own path and for any other.
-TEST(QtSerialPort, LockFileNameIsTheLockARealOpenTakes) {
+// Peers look for the lock by the device's own name, so it must be the same
+// however the user reached the device.
+TEST(QtSerialPort, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
   const std::string link = dir.path().toStdString() + "/com1";
   std::filesystem::create_symlink(pty.SlavePath(), link);
   for (const std::string& path : {pty.SlavePath(), link}) {
-    QSerialPort port(QString::fromStdString(path));
-    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << path;
-    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(path)}) << path;
-    port.close();
+    Line line(path);
+    ASSERT_EQ(line.TryOpen().description(), "") << path;
+    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(pty.SlavePath())}) << path;
+    line.port().SetPortOpen(false);
     EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{}) << path;
   }
 }

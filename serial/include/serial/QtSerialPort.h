@@ -6,10 +6,12 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "pacing/Pacer.h"
+#include "serial/DeviceLock.h"
 #include "serial/PortMap.h"
 #include "terminal/SerialPort.h"
 
@@ -72,6 +74,7 @@ class QtSerialPort : public QObject, public SerialPort {
   void Open();
   void OpenDevice(const std::string& device);
   void Close();
+  void CloseDevice();
   void FlushWithoutBlocking();
   void OnError(QSerialPort::SerialPortError error);
   void OnReadyRead();
@@ -84,6 +87,7 @@ class QtSerialPort : public QObject, public SerialPort {
 
   PortMap ports_;
   QSerialPort port_;
+  std::optional<DeviceLock> lock_;  // held while port_ is open
   int comm_port_ = 1;
   std::string settings_{kInitialSettings};
   int comm_event_ = 0;
