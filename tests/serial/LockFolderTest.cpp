@@ -18,10 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +120,15 @@ class Child {
   int Wait() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+  // Its exit status, or nothing while it still runs after `limit`.
+  std::optional<int> WaitFor(std::chrono::milliseconds limit) {
+    int status = 0;
+    if (!QTest::qWaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, static_cast<int>(limit.count()))) {
+      return std::nullopt;
+    }
     pid_ = -1;
     return status;
   }
@@ -224,10 +235,10 @@ INSTANTIATE_TEST_SUITE_P(AtTheLockPath, NotALock, testing::ValuesIn(kNotLocks),
 TEST_F(LockFolder, QtsOwnLockIsAtANameNoOneCanForesee) {
   Pty pty;
   for (int fd = 0; fd < 256; ++fd) ::mkfifo((kFolder + "/LCK.._proc_self_fd_" + std::to_string(fd)).c_str(), 0666);
-  for (const char* name : {"LCK..com1", "LCK.._tmp_com1"}) ::mkfifo((kFolder + "/" + name).c_str(), 0666);
   QTemporaryDir dir;
   const std::string link = dir.path().toStdString() + "/com1";
   std::filesystem::create_symlink(pty.SlavePath(), link);
+  ::mkfifo(LockPath(link).c_str(), 0666);
 
   QtSerialPort port{PortMap({link})};
   ASSERT_EQ(TryOpen(port).description(), "");
@@ -298,8 +309,9 @@ TEST_F(LockFolder, HoldingTheDeviceKeepsPicocomOut) {
   ASSERT_EQ(TryOpen(port).description(), "");
 
   Picocom picocom(pty.SlavePath());
-  const int status = picocom.process().Wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+  const std::optional<int> status = picocom.process().WaitFor(std::chrono::seconds(5));
+  ASSERT_TRUE(status) << "picocom opened the device too";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
   EXPECT_THAT(picocom.Said(), HasSubstr("cannot lock " + pty.SlavePath()));
   EXPECT_TRUE(port.PortOpen());
 }
