@@ -98,24 +98,25 @@ Found NotALockBut(std::string what) { return Found{false, std::nullopt, std::mov
 // Reads the text of a lock file that is a regular file of a lock's size,
 // opening nothing else: a FIFO or a device would block or act on being
 // opened, a link lead anywhere, and a big file take any amount of memory.
+// The path is first taken as it is (O_PATH opens nothing and follows no
+// link), and only what that names is reopened for reading once it is known
+// to be a regular file, so nothing can be swapped in between.
 Found Inspect(const std::string& path) {
-  struct stat seen {};
-  if (::lstat(path.c_str(), &seen) != 0) {
+  const int handle = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (handle < 0) {
     if (errno == ENOENT) return Gone();
     return NotALockBut("cannot be examined (" + Reason(errno) + ")");
   }
-  if (!S_ISREG(seen.st_mode)) return NotALockBut(WhatIsNot(seen.st_mode));
-  const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file < 0) {
-    if (errno == ENOENT) return Gone();
-    if (errno == ELOOP) return NotALockBut(WhatIsNot(S_IFLNK));
-    return NotALockBut("cannot be read (" + Reason(errno) + ")");
+  struct stat seen {};
+  const bool examined = ::fstat(handle, &seen) == 0;
+  if (!examined || !S_ISREG(seen.st_mode)) {
+    ::close(handle);
+    return NotALockBut(examined ? WhatIsNot(seen.st_mode) : "cannot be examined (" + Reason(errno) + ")");
   }
-  // What we opened may have replaced what we looked at.
-  if (::fstat(file, &seen) != 0 || !S_ISREG(seen.st_mode)) {
-    ::close(file);
-    return NotALockBut(WhatIsNot(seen.st_mode));
-  }
+  const int file = ::open(("/proc/self/fd/" + std::to_string(handle)).c_str(), O_RDONLY | O_CLOEXEC);
+  const int code = errno;
+  ::close(handle);
+  if (file < 0) return NotALockBut("cannot be read (" + Reason(code) + ")");
   std::string text(static_cast<std::size_t>(kLockFileLimit) + 1, '\0');
   std::size_t got = 0;
   while (got < text.size()) {

@@ -340,6 +340,22 @@ TEST_F(LockFolder, ADeviceNamedInBytesThatAreNotUtf8HasALockOfItsOwn) {
   ::umount(node.c_str());
 }
 
+// Every way out of an opening lets the device go: a refusal after the lock
+// was taken, and a hang-up.
+TEST_F(LockFolder, ADeviceThatFailsToOpenOrHangsUpLeavesNoLock) {
+  QtSerialPort null{PortMap({"/dev/null"})};
+  EXPECT_THAT(TryOpen(null).description(), HasSubstr("is not a serial device"));
+  EXPECT_FALSE(std::filesystem::exists(LockPath("/dev/null")));
+
+  Pty pty;
+  QtSerialPort port{PortMap({pty.SlavePath()})};
+  ASSERT_EQ(TryOpen(port).description(), "");
+  ASSERT_TRUE(std::filesystem::exists(LockPath(pty.SlavePath())));
+  pty.HangUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !port.PortOpen(); }, 5000));
+  EXPECT_FALSE(std::filesystem::exists(LockPath(pty.SlavePath())));
+}
+
 // Qt would put its lock in /tmp, where no peer looks.
 TEST_F(LockFolder, AFolderThatCannotBeWrittenIsReportedNotReplaced) {
   Pty pty;
