@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <utility>
 
 #include "serial/OpenFailure.h"
 #include "serial/QtLineSettings.h"
+#include "terminal/SerialError.h"
 #include "terminal/SettingsText.h"
 
 namespace serial {
@@ -33,19 +35,32 @@ namespace {
 // It is needed only while Qt opens the device.
 class PrivatePortName {
  public:
-  explicit PrivatePortName(int descriptor) : folder_(QDir::tempPath() + QStringLiteral("/corvane-XXXXXX")) {
+  PrivatePortName(const std::string& device, int descriptor)
+      : folder_(TempFolder() + QStringLiteral("/corvane-XXXXXX")) {
     const quint64 random[2] = {QRandomGenerator::system()->generate64(), QRandomGenerator::system()->generate64()};
     const QByteArray secret = QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
     name_ = folder_.filePath(QString::fromLatin1(secret));
     const std::string target = "/proc/self/fd/" + std::to_string(descriptor);
-    if (!folder_.isValid() || ::symlink(target.c_str(), QFile::encodeName(name_).constData()) != 0) {
-      throw std::system_error(errno, std::generic_category(), "a private name for the device");
-    }
+    if (!folder_.isValid()) throw Unmade(device, folder_.errorString().toStdString());
+    if (::symlink(target.c_str(), QFile::encodeName(name_).constData()) != 0)
+      throw Unmade(device, std::strerror(errno));
   }
 
   const QString& name() const { return name_; }
 
  private:
+  // Qt gives "" for a TMPDIR that does not exist.
+  static QString TempFolder() {
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QStringLiteral("/tmp") : temp;
+  }
+
+  static SerialError Unmade(const std::string& device, const std::string& reason) {
+    const std::string temp = TempFolder().toStdString();
+    return SerialError(kPortNotAvailable, "Cannot open " + device + ": no private folder can be made in " + temp +
+                                              " (" + reason + "). Set TMPDIR to a folder you may write to.");
+  }
+
   QTemporaryDir folder_;
   QString name_;
 };
@@ -140,17 +155,18 @@ void QtSerialPort::OpenDevice(const std::string& device) {
   }
   try {
     lock_.emplace(device, ports_.LockFolder());
-    const PrivatePortName name(lock_->descriptor());
+  } catch (const std::system_error& failed) {
+    throw OpenFailure(device, settings_, failed.code().value());
+  }
+  try {
+    const PrivatePortName name(device, lock_->descriptor());
     port_.setPortName(name.name());
     ApplyToClosedPort(port_, *parsed.settings);
     QScopedValueRollback own(own_operation_, true);
-    if (!port_.open(QIODevice::ReadWrite)) {
-      lock_.reset();
-      throw OpenFailure(device, settings_, port_.error(), port_.errorString());
-    }
-  } catch (const std::system_error& failed) {
+    if (!port_.open(QIODevice::ReadWrite)) throw OpenFailure(device, settings_, port_.error(), port_.errorString());
+  } catch (...) {
     lock_.reset();
-    throw OpenFailure(device, settings_, failed.code().value());
+    throw;
   }
   device_ = device;
   ++openings_;

@@ -232,6 +232,32 @@ TEST(QtSerialPort, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
   }
 }
 
+// Qt is handed the device through a private folder in TMPDIR, here a file.
+TEST(QtSerialPort, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
+  Pty pty;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath("not-a-folder");
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  const QByteArray saved = qgetenv("TMPDIR");
+  const bool was_set = qEnvironmentVariableIsSet("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(file));
+  Line line(pty.SlavePath());
+  const SerialError error = line.TryOpen();
+  if (was_set) {
+    qputenv("TMPDIR", saved);
+  } else {
+    qunsetenv("TMPDIR");
+  }
+
+  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr(file.toStdString()),
+                                         HasSubstr("Set TMPDIR to a folder you may write to")));
+  EXPECT_FALSE(line.port().PortOpen());
+  EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{});
+  EXPECT_EQ(Line(pty.SlavePath()).TryOpen().description(), "");
+}
+
 TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
