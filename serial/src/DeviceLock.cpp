@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -135,6 +139,16 @@ Found Inspect(const std::string& path) {
   return Owner(*owner);
 }
 
+// The message names the holder when the system says who it is.
+SerialError FlockedBy(const std::string& device, int descriptor) {
+  struct stat node {};
+  std::ifstream locks("/proc/locks");
+  const std::string text((std::istreambuf_iterator<char>(locks)), std::istreambuf_iterator<char>());
+  const std::optional<pid_t> holder =
+      ::fstat(descriptor, &node) == 0 ? FlockHolder(text, node.st_dev, node.st_ino) : std::nullopt;
+  return holder ? HeldBy(device, *holder) : HeldByUnknown(device);
+}
+
 // A process we may not signal still runs: it is another user's.
 bool Runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
@@ -169,6 +183,22 @@ std::optional<pid_t> LockOwner(std::string_view text) {
   const long long id = std::stoll(std::string(line));
   if (id <= 0 || id > std::numeric_limits<pid_t>::max()) return std::nullopt;
   return static_cast<pid_t>(id);
+}
+
+std::optional<pid_t> FlockHolder(std::string_view proc_locks, dev_t device, ino_t inode) {
+  std::istringstream lines{std::string(proc_locks)};
+  for (std::string line; std::getline(lines, line);) {
+    // "1: FLOCK  ADVISORY  WRITE 4242 00:1e:3 0 EOF"; a waiter's line has "->" after the number.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, file;
+    long pid = 0;
+    if (!(fields >> number >> kind >> mode >> access >> pid >> file) || kind != "FLOCK") continue;
+    unsigned major = 0, minor = 0;
+    unsigned long node = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%lu", &major, &minor, &node) != 3) continue;
+    if (makedev(major, minor) == device && node == inode && pid > 0) return static_cast<pid_t>(pid);
+  }
+  return std::nullopt;
 }
 
 DeviceLock::DeviceLock(const std::string& device, const std::string& folder) : node_(RealNode(device)) {
@@ -222,7 +252,7 @@ void DeviceLock::OpenDevice(const std::string& device) {
   descriptor_ = ::open(node_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), device);
   if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) throw HeldByUnknown(device);
+    if (errno == EWOULDBLOCK) throw FlockedBy(device, descriptor_);
     throw std::system_error(errno, std::generic_category(), device);
   }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 #include <optional>
 #include <string>
@@ -36,6 +37,19 @@ TEST(LockFileName, IsThePathWithoutDevEachSlashAnUnderscore) {
   EXPECT_EQ(LockFileName("/dev/ttyUSB0"), "LCK..ttyUSB0");
   EXPECT_EQ(LockFileName("/tmp/com1"), "LCK.._tmp_com1");
   EXPECT_EQ(LockFileName("/tmp/com\xff"), "LCK.._tmp_com\xff");
+}
+
+TEST(FlockHolder, IsTheHolderOfAFlockOnThatFileOnly) {
+  const std::string locks =
+      "1: POSIX  ADVISORY  WRITE 101 00:1e:3 0 EOF\n"
+      "2: FLOCK  ADVISORY  WRITE 102 00:1e:30 0 EOF\n"
+      "3: FLOCK  ADVISORY  WRITE 103 08:01:3 0 EOF\n"
+      "4: FLOCK  ADVISORY  WRITE 104 00:1e:3 0 EOF\n"
+      "4: -> FLOCK  ADVISORY  WRITE 105 00:1e:3 0 EOF\n";
+  EXPECT_EQ(FlockHolder(locks, makedev(0, 0x1e), 3), 104);
+  EXPECT_EQ(FlockHolder(locks, makedev(8, 1), 3), 103);
+  EXPECT_EQ(FlockHolder(locks, makedev(0, 0x1e), 4), std::nullopt);
+  EXPECT_EQ(FlockHolder("", makedev(0, 0x1e), 3), std::nullopt);
 }
 
 }  // namespace

@@ -298,7 +298,8 @@ TEST_F(LockFolder, PicocomHoldingTheDeviceKeepsUsOut) {
   QtSerialPort port{PortMap({pty.SlavePath()})};
   const SerialError error = TryOpen(port);
   EXPECT_EQ(error.number(), kPortNotAvailable);
-  EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("locked by another program")));
+  EXPECT_EQ(error.description(), pty.SlavePath() + " is locked by another program (pid " +
+                                     std::to_string(picocom.process().pid()) + "). Close it there and try again.");
   EXPECT_FALSE(port.PortOpen());
   EXPECT_FALSE(std::filesystem::exists(LockPath(pty.SlavePath()))) << "a refused open leaves no lock behind";
 }

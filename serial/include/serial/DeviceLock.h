@@ -28,6 +28,12 @@ std::string LockFileName(std::string_view path);
 //   LockOwner("") / ("42x\n") / ("\n42\n") -> nothing
 std::optional<pid_t> LockOwner(std::string_view text);
 
+// The process that holds flock(2) on the file with device number `device`
+// and inode `inode`, from the text of /proc/locks (major and minor in hex):
+//   FlockHolder("1: FLOCK  ADVISORY  WRITE 4242 00:1e:3 0 EOF\n", makedev(0, 0x1e), 3) -> 4242
+// Nothing when no line is a held flock of that file.
+std::optional<pid_t> FlockHolder(std::string_view proc_locks, dev_t device, ino_t inode);
+
 // A device held for this process the ways serial programs on Linux agree on,
 // from construction until destruction: the lock file LockFileName gives for
 // the device's real path, in `folder`, holding our process id in the
