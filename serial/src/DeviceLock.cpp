@@ -48,7 +48,7 @@ SerialError HeldByUnknown(const std::string& device) {
 }
 
 SerialError NotALock(const std::string& device, const std::string& path, const std::string& what) {
-  return Unavailable("Cannot open " + device + ": its lock file " + path + " " + what + ", not a lock. Remove " + path +
+  return Unavailable("Cannot open " + device + ": its lock file " + path + " " + what + ". Remove " + path +
                      " and try again.");
 }
 
@@ -80,11 +80,11 @@ std::string RealNode(const std::string& device) {
 }
 
 std::string WhatIsNot(mode_t mode) {
-  if (S_ISLNK(mode)) return "is a symbolic link";
-  if (S_ISFIFO(mode)) return "is a named pipe";
-  if (S_ISDIR(mode)) return "is a folder";
-  if (S_ISSOCK(mode)) return "is a socket";
-  return "is a device";
+  if (S_ISLNK(mode)) return "is a symbolic link, not a lock";
+  if (S_ISFIFO(mode)) return "is a named pipe, not a lock";
+  if (S_ISDIR(mode)) return "is a folder, not a lock";
+  if (S_ISSOCK(mode)) return "is a socket, not a lock";
+  return "is a device, not a lock";
 }
 
 // What was at the lock path when we wanted to make it: gone again, a lock

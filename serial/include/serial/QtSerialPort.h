@@ -33,6 +33,10 @@ namespace serial {
 // device hundreds of thousands of times a second until it is closed; only the
 // first report counts.
 //
+// Opening locks the device for the program (a DeviceLock in the port map's
+// lock folder) before QSerialPort sees it, and every way the port closes,
+// a loss included, lets it go.
+//
 // Closing hands the driver what it takes at once of the bytes still queued
 // and drops the rest, so we never wait on a stalled line; the system may
 // still spend a moment sending what the driver took (a slow UART's close is
