@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "pty/Pty.h"
+#include "serial/DeviceLock.h"
 #include "serial/QtSerialPort.h"
 #include "terminal/SerialError.h"
 
@@ -285,6 +286,29 @@ TEST_P(LockForm, ADeadOwnersLockIsReplacedByOurs) {
   EXPECT_EQ(Read(path), TenCharacters(::getpid()));
   port.SetPortOpen(false);
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// In /run/lock, sticky as it is, only the owner of a lock file may remove it.
+TEST_F(LockFolder, AnotherUsersLockLeftByAnEndedProgramNamesThePathToRemove) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user takes root";
+  Pty pty;
+  const std::string path = LockPath(pty.SlavePath());
+  const pid_t ended = DeadPid();
+  Write(path, TenCharacters(ended));
+
+  ASSERT_EQ(::setresuid(-1, 4242, -1), 0) << std::strerror(errno);
+  std::string description;
+  try {
+    const DeviceLock lock(pty.SlavePath(), kFolder);
+  } catch (const SerialError& error) {
+    description = error.description();
+  }
+  ASSERT_EQ(::setresuid(-1, 0, -1), 0);
+
+  EXPECT_EQ(description, "Cannot open " + pty.SlavePath() + ": its lock file " + path + " was left by process " +
+                             std::to_string(ended) + ", which has ended, and cannot be removed (" +
+                             std::strerror(EPERM) + "). Remove " + path + " and try again.");
+  EXPECT_EQ(Read(path), TenCharacters(ended));
 }
 
 INSTANTIATE_TEST_SUITE_P(OfEitherForm, LockForm, testing::ValuesIn(kForms),
