@@ -2,7 +2,6 @@
 #include "serial/OpenFailure.h"
 
 #include <cerrno>
-#include <climits>
 #include <initializer_list>
 
 namespace serial {
@@ -28,15 +27,6 @@ SerialError Locked(const std::string& device) {
   return NotAvailable(device + " is locked by another program that is using it. " + "Close it there and try again.");
 }
 
-// QSerialPort says "Permission error while locking the device" whenever its
-// lock file cannot be made, and a name longer than the system allows is one
-// such case that no other program is to blame for.
-SerialError LockNameTooLong(const std::string& device, std::size_t length) {
-  return NotAvailable("Cannot open " + device + ": the name of its lock file would be " + std::to_string(length) +
-                      " characters long, and the system allows " + std::to_string(NAME_MAX) +
-                      ". Reach the device through a shorter path.");
-}
-
 SerialError Refused(const std::string& device, std::string_view settings, const QString& error_text) {
   return SerialError(kInvalidSettings, device + " refused the settings \"" + std::string(settings) +
                                            "\": its driver cannot run that speed or framing (" +
@@ -45,9 +35,19 @@ SerialError Refused(const std::string& device, std::string_view settings, const 
 
 }  // namespace
 
-SerialError OpenFailure(const std::string& device, std::string_view opened, std::string_view settings,
-                        QSerialPort::SerialPortError error, const QString& error_text) {
-  switch (SystemErrorBehind(error_text)) {
+SerialError OpenFailure(const std::string& device, std::string_view settings, QSerialPort::SerialPortError error,
+                        const QString& error_text) {
+  if (const int code = SystemErrorBehind(error_text); code != 0) return OpenFailure(device, settings, code);
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError: return Missing(device);
+    case QSerialPort::PermissionError: return Locked(device);
+    case QSerialPort::UnsupportedOperationError: return Refused(device, settings, error_text);
+    default: return NotAvailable("Cannot open " + device + ": " + error_text.toStdString() + ".");
+  }
+}
+
+SerialError OpenFailure(const std::string& device, std::string_view settings, int code) {
+  switch (code) {
     case ENOENT:
     case ENXIO:
     case ENODEV: return Missing(device);
@@ -59,26 +59,9 @@ SerialError OpenFailure(const std::string& device, std::string_view opened, std:
     case EBUSY: return Locked(device);
     case ENOTTY: return NotAvailable(device + " is not a serial device.");
     case EISDIR: return NotAvailable(device + " is a directory, not a serial device.");
-    case EINVAL: return Refused(device, settings, error_text);
-    default: break;
+    case EINVAL: return Refused(device, settings, qt_error_string(code));
+    default: return NotAvailable("Cannot open " + device + ": " + qt_error_string(code).toStdString() + ".");
   }
-  switch (error) {
-    case QSerialPort::DeviceNotFoundError: return Missing(device);
-    case QSerialPort::PermissionError: {
-      const std::size_t lock_name = LockFileName(opened).size();
-      return lock_name > NAME_MAX ? LockNameTooLong(device, lock_name) : Locked(device);
-    }
-    case QSerialPort::UnsupportedOperationError: return Refused(device, settings, error_text);
-    default: return NotAvailable("Cannot open " + device + ": " + error_text.toStdString() + ".");
-  }
-}
-
-std::string LockFileName(std::string_view path) {
-  constexpr std::string_view kDev = "/dev/";
-  if (path.starts_with(kDev)) path.remove_prefix(kDev.size());
-  std::string name = "LCK.." + std::string(path);
-  for (char& c : name) c = c == '/' ? '_' : c;
-  return name;
 }
 
 }  // namespace serial

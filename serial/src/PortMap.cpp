@@ -29,13 +29,16 @@ std::vector<std::string> SystemDevices() {
 
 }  // namespace
 
-PortMap::PortMap(std::vector<std::string> devices) : devices_(std::move(devices)) {}
+PortMap::PortMap(std::vector<std::string> devices, std::string lock_folder)
+    : devices_(std::move(devices)), lock_folder_(std::move(lock_folder)) {}
 
 PortMap PortMap::FromEnvironment() {
+  std::string lock_folder =
+      qEnvironmentVariableIsSet("CORVANE_LOCK_DIR") ? qgetenv("CORVANE_LOCK_DIR").toStdString() : SystemLockFolder();
   if (qEnvironmentVariableIsSet("CORVANE_PORTS")) {
-    return PortMap(ParsePortList(qgetenv("CORVANE_PORTS").toStdString()));
+    return PortMap(ParsePortList(qgetenv("CORVANE_PORTS").toStdString()), std::move(lock_folder));
   }
-  return PortMap(SystemDevices());
+  return PortMap(SystemDevices(), std::move(lock_folder));
 }
 
 std::string PortMap::Device(int n) const {

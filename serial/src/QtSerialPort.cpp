@@ -1,66 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/QtSerialPort.h"
 
-#include <fcntl.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopedValueRollback>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "notation/notation.h"
 #include "serial/OpenFailure.h"
 #include "serial/QtLineSettings.h"
+#include "terminal/SerialError.h"
 #include "terminal/SettingsText.h"
 
 namespace serial {
 namespace {
 
-// The device itself behind a path that may be a symlink. QSerialPort names its
-// lock file after the path it opens, so opening the device's own path gives
-// the lock the name other programs use for it (a symlink's lock would not
-// keep them out), and a short one: a 277-character link such as
-// /dev/serial/by-id names can be would need a 282-character lock file name,
-// more than the 255 the system allows, and could never be opened.
-std::string DeviceNode(const std::string& device) {
-  if (!std::filesystem::path(device).is_absolute()) return device;  // "COM1"
-  std::error_code failed;
-  const std::filesystem::path node = std::filesystem::canonical(device, failed);
-  return failed ? device : node.string();
-}
-
-// Qt turns a port name into a path as UTF-8, so a node whose name is not
-// valid UTF-8 would be looked for under another name (U+FFFD for each bad
-// byte) and "does not exist". Such a node is named to Qt through a
-// descriptor of its own, /proc/self/fd/N, which the system reopens as the
-// node itself; Qt then names its lock file after that path, and the line's
-// exclusive mode still keeps other programs out. The descriptor must stay
-// open until the port is.
-class QtPortName {
+// QSerialPort takes a lock file of its own inside open(): QLockFile's, named
+// after the path it is given, in the first of /var/lock, /etc/locks, ...,
+// /tmp that it may write. Whatever sits at that name when it looks, QLockFile
+// opens blocking and reads to the end (a FIFO hangs the open, a link to
+// /dev/zero eats memory), and a lock it does not know the form of it may
+// delete. So Qt is given a path no one else can foresee: a link with a random
+// name, in a folder only we can read, to the descriptor the DeviceLock holds.
+// Qt's lock then never exists before Qt makes it, never collides, and means
+// nothing to anyone; the DeviceLock is the lock. The link also carries a
+// device name that is not UTF-8, which Qt would look for under another name.
+// It is needed only while Qt opens the device.
+class PrivatePortName {
  public:
-  explicit QtPortName(const std::string& node) {
-    const QByteArray bytes(node.data(), static_cast<qsizetype>(node.size()));
-    name_ = QFile::decodeName(bytes);
-#if defined(__linux__)
-    if (QFile::encodeName(name_) == bytes) return;
-    handle_ = ::open(node.c_str(), O_PATH | O_CLOEXEC);
-    if (handle_ >= 0) name_ = QStringLiteral("/proc/self/fd/%1").arg(handle_);
-#endif
+  PrivatePortName(const std::string& device, int descriptor)
+      : folder_(TempFolder() + QStringLiteral("/corvane-XXXXXX")) {
+    const quint64 random[2] = {QRandomGenerator::system()->generate64(), QRandomGenerator::system()->generate64()};
+    const QByteArray secret = QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+    name_ = folder_.filePath(QString::fromLatin1(secret));
+    const std::string target = "/proc/self/fd/" + std::to_string(descriptor);
+    if (!folder_.isValid()) throw Unmade(device, folder_.errorString().toStdString());
+    if (::symlink(target.c_str(), QFile::encodeName(name_).constData()) != 0)
+      throw Unmade(device, std::strerror(errno));
   }
-  ~QtPortName() {
-    if (handle_ >= 0) ::close(handle_);
-  }
-  QtPortName(const QtPortName&) = delete;
-  QtPortName& operator=(const QtPortName&) = delete;
 
   const QString& name() const { return name_; }
 
  private:
+  // Qt gives "" for a TMPDIR that does not exist.
+  static QString TempFolder() {
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QStringLiteral("/tmp") : temp;
+  }
+
+  static SerialError Unmade(const std::string& device, const std::string& reason) {
+    const std::string temp = TempFolder().toStdString();
+    return SerialError(kPortNotAvailable, "Cannot open " + device + ": no private folder can be made in " + temp +
+                                              " (" + reason + "). Set TMPDIR to a folder you may write to.");
+  }
+
+  QTemporaryDir folder_;
   QString name_;
-  int handle_ = -1;
 };
 
 bool IsLineFailure(QSerialPort::SerialPortError error) {
@@ -154,13 +157,20 @@ void QtSerialPort::OpenDevice(const std::string& device) {
     throw SerialError(kInvalidSettings,
                       "Cannot open " + shown + " with the settings \"" + settings_ + "\": " + parsed.error + ".");
   }
-  const std::string node = DeviceNode(device);
-  const QtPortName name(node);
-  port_.setPortName(name.name());
-  ApplyToClosedPort(port_, *parsed.settings);
-  QScopedValueRollback own(own_operation_, true);
-  if (!port_.open(QIODevice::ReadWrite)) {
-    throw OpenFailure(shown, node, settings_, port_.error(), port_.errorString());
+  try {
+    lock_.emplace(device, ports_.LockFolder());
+  } catch (const std::system_error& failed) {
+    throw OpenFailure(shown, settings_, failed.code().value());
+  }
+  try {
+    const PrivatePortName name(device, lock_->descriptor());
+    port_.setPortName(name.name());
+    ApplyToClosedPort(port_, *parsed.settings);
+    QScopedValueRollback own(own_operation_, true);
+    if (!port_.open(QIODevice::ReadWrite)) throw OpenFailure(shown, settings_, port_.error(), port_.errorString());
+  } catch (...) {
+    lock_.reset();
+    throw;
   }
   device_ = shown;
   ++openings_;
@@ -172,7 +182,12 @@ void QtSerialPort::Close() {
   if (!port_.isOpen()) return;
   QScopedValueRollback own(own_operation_, true);
   FlushWithoutBlocking();
+  CloseDevice();
+}
+
+void QtSerialPort::CloseDevice() {
   port_.close();
+  lock_.reset();
 }
 
 // QSerialPort::close drops its write buffer. Each flush writes one chunk
@@ -200,7 +215,7 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
   if (opening != openings_ || !port_.isOpen()) return;
   {
     QScopedValueRollback own(own_operation_, true);
-    port_.close();
+    CloseDevice();
   }
   loss_description_ = "The connection to " + device_ + " was lost: the device hung up or was removed.";
   Raise(kEventLineLost);

@@ -31,28 +31,9 @@ TEST(OpenFailure, AdvisesFromTheSystemsReason) {
       {QSerialPort::OpenError, "Something new", kPortNotAvailable, "Cannot open /dev/ttyUSB0: Something new."},
   };
   for (const auto& c : cases) {
-    const SerialError failure = OpenFailure("/dev/ttyUSB0", "/dev/ttyUSB0", "256000,N,8,1", c.error, c.text);
+    const SerialError failure = OpenFailure("/dev/ttyUSB0", "256000,N,8,1", c.error, c.text);
     EXPECT_EQ(failure.number(), c.number) << c.text.toStdString();
     EXPECT_THAT(failure.description(), HasSubstr(c.words));
-  }
-}
-
-TEST(OpenFailure, ALockFileNameTooLongForTheSystemIsNotAnotherProgramsLock) {
-  const std::string at250(250, 'd');
-  const struct {
-    std::string opened;
-    const char* words;
-  } cases[] = {
-      {"/" + at250.substr(1), "locked by another program"},  // "LCK.._" and 249: 255 characters
-      {"/dev/" + at250, "locked by another program"},
-      {"/tmp/" + at250, "the name of its lock file would be 260 characters long, and the system allows 255"},
-  };
-  for (const auto& c : cases) {
-    const SerialError failure = OpenFailure("/dev/link", c.opened, "9600,N,8,1", QSerialPort::PermissionError,
-                                            "Permission error while locking the device");
-    EXPECT_EQ(failure.number(), kPortNotAvailable);
-    EXPECT_THAT(failure.description(), HasSubstr(c.words)) << c.opened.size();
-    EXPECT_THAT(failure.description(), HasSubstr("/dev/link"));
   }
 }
 

@@ -68,5 +68,22 @@ TEST(PortMap, TakesTheVariableWhenSet) {
   for (int n = 1; n <= kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
 }
 
+TEST(PortMap, TheLockFolderIsTheSystemsUnlessTheEnvironmentNamesOne) {
+  const QByteArray saved = qgetenv("CORVANE_LOCK_DIR");
+  const bool was_set = qEnvironmentVariableIsSet("CORVANE_LOCK_DIR");
+  qunsetenv("CORVANE_LOCK_DIR");
+  const PortMap system = PortMap::FromEnvironment();
+  qputenv("CORVANE_LOCK_DIR", "/tmp/locks");
+  const PortMap chosen = PortMap::FromEnvironment();
+  if (was_set) {
+    qputenv("CORVANE_LOCK_DIR", saved);
+  } else {
+    qunsetenv("CORVANE_LOCK_DIR");
+  }
+
+  EXPECT_EQ(system.LockFolder(), SystemLockFolder());
+  EXPECT_EQ(chosen.LockFolder(), "/tmp/locks");
+}
+
 }  // namespace
 }  // namespace serial

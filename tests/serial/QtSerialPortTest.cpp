@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "pty/Pty.h"
-#include "serial/OpenFailure.h"
+#include "serial/DeviceLock.h"
 #include "terminal/SerialError.h"
 #include "testkit/Background.h"
 #include "testkit/LockFiles.h"
@@ -244,22 +244,47 @@ TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
   EXPECT_THAT(direct.TryOpen().description(), HasSubstr("locked by another program"));
 }
 
-// OpenFailure tells a lock file name too long for the system from another
-// program's lock by the name LockFileName gives; it must be the name of the
-// lock file a real open takes, for a device's own path and for any other.
-TEST(QtSerialPort, LockFileNameIsTheLockARealOpenTakes) {
+// Peers look for the lock by the device's own name, so it must be the same
+// however the user reached the device.
+TEST(QtSerialPort, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
   const std::string link = dir.path().toStdString() + "/com1";
   std::filesystem::create_symlink(pty.SlavePath(), link);
   for (const std::string& path : {pty.SlavePath(), link}) {
-    QSerialPort port(QString::fromStdString(path));
-    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << path;
-    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(path)}) << path;
-    port.close();
+    Line line(path);
+    ASSERT_EQ(line.TryOpen().description(), "") << path;
+    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(pty.SlavePath())}) << path;
+    line.port().SetPortOpen(false);
     EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{}) << path;
   }
+}
+
+// Qt is handed the device through a private folder in TMPDIR, here a file.
+TEST(QtSerialPort, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
+  Pty pty;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath("not-a-folder");
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  const QByteArray saved = qgetenv("TMPDIR");
+  const bool was_set = qEnvironmentVariableIsSet("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(file));
+  Line line(pty.SlavePath());
+  const SerialError error = line.TryOpen();
+  if (was_set) {
+    qputenv("TMPDIR", saved);
+  } else {
+    qunsetenv("TMPDIR");
+  }
+
+  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr(file.toStdString()),
+                                         HasSubstr("Set TMPDIR to a folder you may write to")));
+  EXPECT_FALSE(line.port().PortOpen());
+  EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{});
+  EXPECT_EQ(Line(pty.SlavePath()).TryOpen().description(), "");
 }
 
 TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {

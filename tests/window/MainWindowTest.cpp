@@ -2,6 +2,7 @@
 // The real window on the offscreen platform, in the program as it is put
 // together, with pseudo-terminals for devices.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -177,8 +178,8 @@ TEST_F(MainWindowTest, TheNoPortMessageNamesEachDeviceThatFailedAndWhy) {
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_EQ(watcher.seen()[0].text,
             QString::fromStdString("There are no available comm ports on this computer.\nCom3: " + devicePath(3) +
-                                   " is locked by another program that is using it. "
-                                   "Close it there and try again."));
+                                   " is locked by another program (pid " + std::to_string(getpid()) +
+                                   "). Close it there and try again."));
 }
 
 // A path comes from the environment or the save dialog and may hold any

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "serial/DeviceLock.h"
 #include "terminal/SerialPort.h"
 
 namespace serial {
@@ -13,21 +14,26 @@ namespace serial {
 class PortMap {
  public:
   // The k-th device is port k's; an empty one, or one past the list, is no
-  // device. Devices past the last port are no port's (see Ignored).
-  explicit PortMap(std::vector<std::string> devices = {});
+  // device. Devices past the last port are no port's (see Ignored). Their
+  // lock files go in `lock_folder`.
+  explicit PortMap(std::vector<std::string> devices = {}, std::string lock_folder = SystemLockFolder());
 
   // CORVANE_PORTS when it is set (see ParsePortList); otherwise COM1 to COM4
   // on Windows, and elsewhere the first four serial devices the system lists,
-  // in the order of their paths.
+  // in the order of their paths. The lock folder is CORVANE_LOCK_DIR when it
+  // is set, else the system's.
   static PortMap FromEnvironment();
 
   // The device of port n, or "" when port n has none.
   std::string Device(int n) const;
   // The devices it was given past the last port, which no port uses.
   std::vector<std::string> Ignored() const;
+  // The folder of the devices' lock files (see DeviceLock).
+  const std::string& LockFolder() const { return lock_folder_; }
 
  private:
   std::vector<std::string> devices_;
+  std::string lock_folder_;
 };
 
 // Orders device paths by name, with the numbers in them compared as numbers,

@@ -6,10 +6,12 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "pacing/Pacer.h"
+#include "serial/DeviceLock.h"
 #include "serial/PortMap.h"
 #include "terminal/SerialPort.h"
 
@@ -30,6 +32,10 @@ namespace serial {
 // OnComm is raised with kEventLineLost. QSerialPort keeps reporting a hung-up
 // device hundreds of thousands of times a second until it is closed; only the
 // first report counts.
+//
+// Opening locks the device for the program (a DeviceLock in the port map's
+// lock folder) before QSerialPort sees it, and every way the port closes,
+// a loss included, lets it go.
 //
 // Closing hands the driver what it takes at once of the bytes still queued
 // and drops the rest, so we never wait on a stalled line; the system may
@@ -72,6 +78,7 @@ class QtSerialPort : public QObject, public SerialPort {
   void Open();
   void OpenDevice(const std::string& device);
   void Close();
+  void CloseDevice();
   void FlushWithoutBlocking();
   void OnError(QSerialPort::SerialPortError error);
   void OnReadyRead();
@@ -84,6 +91,7 @@ class QtSerialPort : public QObject, public SerialPort {
 
   PortMap ports_;
   QSerialPort port_;
+  std::optional<DeviceLock> lock_;  // held while port_ is open
   int comm_port_ = 1;
   std::string settings_{kInitialSettings};
   int comm_event_ = 0;

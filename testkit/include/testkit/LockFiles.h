@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,17 +12,20 @@
 
 namespace test_support {
 
-// The lock files in the system's lock folder held by process `pid`, by name.
-// A serial port's lock file (UUCP style, as QSerialPort takes it) holds its
-// owner's process id on its first line, so a test finds the one a real open
-// made without knowing how the name is made.
+// The lock files in the system's lock folder held by process `pid`, by name:
+// those in the form serial programs share, the owner's process id as ten
+// characters and a newline. A test finds the one a real open made without
+// knowing how the name is made. Only regular files are read.
 inline std::vector<std::string> LockFilesOf(pid_t pid) {
+  char owner[16];
+  std::snprintf(owner, sizeof owner, "%10ld", static_cast<long>(pid));
   std::vector<std::string> held;
   std::error_code failed;
   for (const auto& entry : std::filesystem::directory_iterator("/var/lock", failed)) {
+    if (!entry.is_regular_file(failed) || entry.file_size(failed) > 64) continue;
     std::ifstream file(entry.path());
-    std::string owner;
-    if (std::getline(file, owner) && owner == std::to_string(pid)) held.push_back(entry.path().filename().string());
+    std::string line;
+    if (std::getline(file, line) && line == owner) held.push_back(entry.path().filename().string());
   }
   return held;
 }

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "serial/DeviceLock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "notation/notation.h"
+#include "terminal/SerialError.h"
+
+namespace serial {
+namespace {
+
+// QLockFile's form is the longest a program writes: the id, the program's
+// name, the host's, and the machine and boot ids.
+constexpr off_t kLockFileLimit = 1024;
+// Lock paths that change under us while we look (a peer taking and dropping
+// its lock) are looked at again this many times before we give up.
+constexpr int kAttempts = 3;
+
+std::string Reason(int code) { return std::strerror(code); }
+
+// Paths in messages are in the ASCII view's notation, so that control
+// characters in a device's name cannot act in a message box or on a terminal.
+std::string Shown(const std::string& text) { return notation::RenderEscaped(text); }
+
+SerialError Unavailable(const std::string& description) { return SerialError(kPortNotAvailable, description); }
+
+SerialError HeldBy(const std::string& device, pid_t owner) {
+  return Unavailable(Shown(device) + " is locked by another program (pid " + std::to_string(owner) +
+                     "). Close it there and try again.");
+}
+
+SerialError HeldByUnknown(const std::string& device) {
+  return Unavailable(Shown(device) + " is locked by another program that is using it. Close it there and try again.");
+}
+
+SerialError NotALock(const std::string& device, const std::string& path, const std::string& what) {
+  return Unavailable("Cannot open " + Shown(device) + ": its lock file " + Shown(path) + " " + what + ". Remove " +
+                     Shown(path) + " and try again.");
+}
+
+SerialError CannotRemove(const std::string& device, const std::string& path, pid_t owner, int code) {
+  return Unavailable("Cannot open " + Shown(device) + ": its lock file " + Shown(path) + " was left by process " +
+                     std::to_string(owner) + ", which has ended, and cannot be removed (" + Reason(code) +
+                     "). Remove " + Shown(path) + " and try again.");
+}
+
+SerialError FolderFailure(const std::string& device, const std::string& folder, int code) {
+  return Unavailable("Cannot open " + Shown(device) + ": its lock file cannot be made in " + Shown(folder) + " (" +
+                     Reason(code) + "). Check that " + Shown(folder) + " is a folder you may write to.");
+}
+
+SerialError LockNameTooLong(const std::string& device, std::size_t length) {
+  return Unavailable("Cannot open " + Shown(device) + ": the name of its lock file would be " + std::to_string(length) +
+                     " characters long, and the system allows " + std::to_string(NAME_MAX) +
+                     ". Give the device a shorter path.");
+}
+
+// The device's own node, whatever link or relative name the user gave for
+// it: its lock file is then the one other programs look for, and the same
+// however it was named. A relative name is one under /dev, as Qt reads it.
+std::string RealNode(const std::string& device) {
+  const std::string path = device.starts_with('/') ? device : "/dev/" + device;
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (!real) throw std::system_error(errno, std::generic_category(), device);
+  return real.get();
+}
+
+std::string WhatIsNot(mode_t mode) {
+  if (S_ISLNK(mode)) return "is a symbolic link, not a lock";
+  if (S_ISFIFO(mode)) return "is a named pipe, not a lock";
+  if (S_ISDIR(mode)) return "is a folder, not a lock";
+  if (S_ISSOCK(mode)) return "is a socket, not a lock";
+  return "is a device, not a lock";
+}
+
+// What was at the lock path when we wanted to make it: gone again, a lock
+// naming its owner, or something else, in words.
+struct Found {
+  bool gone = false;
+  std::optional<pid_t> owner;
+  std::string what;
+};
+
+Found Gone() { return Found{true, std::nullopt, ""}; }
+Found Owner(pid_t pid) { return Found{false, pid, ""}; }
+Found NotALockBut(std::string what) { return Found{false, std::nullopt, std::move(what)}; }
+
+// Reads the text of a lock file that is a regular file of a lock's size,
+// opening nothing else: a FIFO or a device would block or act on being
+// opened, a link lead anywhere, and a big file take any amount of memory.
+// The path is first taken as it is (O_PATH opens nothing and follows no
+// link), and only what that names is reopened for reading once it is known
+// to be a regular file, so nothing can be swapped in between.
+Found Inspect(const std::string& path) {
+  const int handle = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (handle < 0) {
+    if (errno == ENOENT) return Gone();
+    return NotALockBut("cannot be examined (" + Reason(errno) + ")");
+  }
+  struct stat seen {};
+  const bool examined = ::fstat(handle, &seen) == 0;
+  if (!examined || !S_ISREG(seen.st_mode)) {
+    ::close(handle);
+    return NotALockBut(examined ? WhatIsNot(seen.st_mode) : "cannot be examined (" + Reason(errno) + ")");
+  }
+  const int file = ::open(("/proc/self/fd/" + std::to_string(handle)).c_str(), O_RDONLY | O_CLOEXEC);
+  const int code = errno;
+  ::close(handle);
+  if (file < 0) return NotALockBut("cannot be read (" + Reason(code) + ")");
+  std::string text(static_cast<std::size_t>(kLockFileLimit) + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(file, text.data() + got, text.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(file);
+  text.resize(got);
+  if (text.size() > static_cast<std::size_t>(kLockFileLimit)) {
+    return NotALockBut("is " + std::to_string(seen.st_size) + " bytes long, more than a lock file holds");
+  }
+  if (text.empty()) return NotALockBut("is empty");
+  const std::optional<pid_t> owner = LockOwner(text);
+  if (!owner) return NotALockBut("holds no process id");
+  return Owner(*owner);
+}
+
+// The message names the holder when the system says who it is.
+SerialError FlockedBy(const std::string& device, int descriptor) {
+  struct stat node {};
+  std::ifstream locks("/proc/locks");
+  const std::string text((std::istreambuf_iterator<char>(locks)), std::istreambuf_iterator<char>());
+  const std::optional<pid_t> holder =
+      ::fstat(descriptor, &node) == 0 ? FlockHolder(text, node.st_dev, node.st_ino) : std::nullopt;
+  return holder ? HeldBy(device, *holder) : HeldByUnknown(device);
+}
+
+// A process we may not signal still runs: it is another user's.
+bool Runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Our id in the ten-character form, written into a file only we have opened.
+bool WriteOwnId(int file) {
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
+  return ::write(file, text, static_cast<std::size_t>(length)) == length;
+}
+
+}  // namespace
+
+std::string SystemLockFolder() {
+  struct stat folder {};
+  return ::stat("/run/lock", &folder) == 0 && S_ISDIR(folder.st_mode) ? "/run/lock" : "/var/lock";
+}
+
+std::string LockFileName(std::string_view path) {
+  constexpr std::string_view kDev = "/dev/";
+  if (path.starts_with(kDev)) path.remove_prefix(kDev.size());
+  std::string name = "LCK.." + std::string(path);
+  for (char& c : name) c = c == '/' ? '_' : c;
+  return name;
+}
+
+std::optional<pid_t> LockOwner(std::string_view text) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+  if (line.empty() || line.size() > 10 || line.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const long long id = std::stoll(std::string(line));
+  if (id <= 0 || id > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return static_cast<pid_t>(id);
+}
+
+std::optional<pid_t> FlockHolder(std::string_view proc_locks, dev_t device, ino_t inode) {
+  std::istringstream lines{std::string(proc_locks)};
+  for (std::string line; std::getline(lines, line);) {
+    // "1: FLOCK  ADVISORY  WRITE 4242 00:1e:3 0 EOF"; a waiter's line has "->" after the number.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, file;
+    long pid = 0;
+    if (!(fields >> number >> kind >> mode >> access >> pid >> file) || kind != "FLOCK") continue;
+    unsigned major = 0, minor = 0;
+    unsigned long node = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%lu", &major, &minor, &node) != 3) continue;
+    if (makedev(major, minor) == device && node == inode && pid > 0) return static_cast<pid_t>(pid);
+  }
+  return std::nullopt;
+}
+
+DeviceLock::DeviceLock(const std::string& device, const std::string& folder) : node_(RealNode(device)) {
+  const std::string named_us = TakeLockFile(device, folder);
+  try {
+    OpenDevice(device);
+  } catch (...) {
+    Release();
+    throw;
+  }
+  // Our id in a lock file that no descriptor of ours backs is left by an
+  // earlier process that had our id; now it is ours.
+  if (!named_us.empty()) lock_path_ = named_us;
+}
+
+DeviceLock::~DeviceLock() { Release(); }
+
+// The path of the lock file when it already names this process: whether it
+// is another port's of ours, the device's flock tells.
+std::string DeviceLock::TakeLockFile(const std::string& device, const std::string& folder) {
+  const std::string name = LockFileName(node_);
+  if (name.size() > NAME_MAX) throw LockNameTooLong(device, name.size());
+  const std::string path = folder + "/" + name;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const int file =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (file >= 0) {
+      const bool written = WriteOwnId(file);
+      const int code = errno;
+      ::close(file);
+      if (!written) {
+        ::unlink(path.c_str());
+        throw FolderFailure(device, folder, code);
+      }
+      lock_path_ = path;
+      return "";
+    }
+    if (errno != EEXIST) throw FolderFailure(device, folder, errno);
+    const Found found = Inspect(path);
+    if (found.gone) continue;
+    if (!found.owner) throw NotALock(device, path, found.what);
+    if (*found.owner == ::getpid()) return path;
+    if (Runs(*found.owner)) throw HeldBy(device, *found.owner);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CannotRemove(device, path, *found.owner, errno);
+  }
+  throw HeldByUnknown(device);
+}
+
+// O_NONBLOCK: a modem line without carrier would otherwise hold the open.
+void DeviceLock::OpenDevice(const std::string& device) {
+  descriptor_ = ::open(node_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), device);
+  if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) throw FlockedBy(device, descriptor_);
+    throw std::system_error(errno, std::generic_category(), device);
+  }
+}
+
+// The descriptor goes first: a peer that finds the lock file gone may open
+// the device at once.
+void DeviceLock::Release() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  if (!lock_path_.empty()) ::unlink(lock_path_.c_str());
+  lock_path_.clear();
+}
+
+}  // namespace serial
