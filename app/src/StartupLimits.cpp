@@ -5,12 +5,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "app/WindowSystemHints.h"
 
 namespace app {
 namespace {
@@ -42,6 +45,7 @@ bool CanOpen(rlim_t count) {
 }
 
 QtMessageHandler previousHandler = nullptr;
+QStringList loggedWhileConnecting;
 
 void ExitOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (previousHandler != nullptr) {
@@ -49,8 +53,14 @@ void ExitOnFatal(QtMsgType type, const QMessageLogContext& context, const QStrin
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
   }
-  if (type != QtFatalMsg) return;
+  if (type != QtFatalMsg) {
+    loggedWhileConnecting << message;
+    return;
+  }
   std::fputs("corvane: cannot start: the window system could not be reached (see above)\n", stderr);
+  for (const QString& hint : WindowSystemHints(loggedWhileConnecting, qEnvironmentVariable("WAYLAND_DISPLAY"))) {
+    std::fprintf(stderr, "corvane: %s\n", qPrintable(hint));
+  }
   std::_Exit(EXIT_FAILURE);
 }
 
@@ -70,6 +80,9 @@ bool EnoughDescriptors() {
 
 FatalQtErrorsExit::FatalQtErrorsExit() { previousHandler = qInstallMessageHandler(ExitOnFatal); }
 
-FatalQtErrorsExit::~FatalQtErrorsExit() { qInstallMessageHandler(previousHandler); }
+FatalQtErrorsExit::~FatalQtErrorsExit() {
+  qInstallMessageHandler(previousHandler);
+  loggedWhileConnecting.clear();
+}
 
 }  // namespace app
