@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "Compositor.h"
 #include "RunningProgram.h"
@@ -118,6 +119,27 @@ TEST_F(WaylandWindow, TheClipboardAndThePrimarySelectionGoBothWays) {
   compositor_->Run({CORVANE_WL_COPY, "from another client"});
   corvane.writeLine("clipboard");
   EXPECT_EQ(corvane.readLineStartingWith("clipboard ", 10s), "clipboard from another client");
+}
+
+// Qt's own Wayland clipboard wrote a copy into the target's pipe in one
+// blocking write: a target that did not read froze the window, and every
+// received byte waited, until it did.
+TEST_F(WaylandWindow, APasteTargetThatDoesNotReadHoldsNothingUpAndOneThatDoesGetsTheWholeText) {
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
+  ASSERT_EQ(corvane.readLine(10s), "connected");
+  ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
+  const std::string received(1 << 20, 'a');  // far more than the pipes between hold
+  device_.WriteAll(received);
+  ASSERT_TRUE(under_test::WaitUntilReceived(corvane, received.size()));
+  compositor_->Run({CORVANE_WTYPE, "-s", "200", "-k", "Shift_L"});
+  corvane.writeLine("copy-all");
+  under_test::Status(corvane);
+
+  RunningProgram stalled(CORVANE_WL_PASTE, {});  // its output is never read
+  std::this_thread::sleep_for(1s);               // for it to ask for the text
+  device_.WriteAll("bcd");
+  EXPECT_TRUE(under_test::WaitUntilReceived(corvane, received.size() + 3));
+  EXPECT_EQ(compositor_->Run({CORVANE_WL_PASTE}), received + "\n");
 }
 
 }  // namespace

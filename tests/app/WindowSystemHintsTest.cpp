@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct Case {
@@ -14,6 +17,8 @@ struct Case {
   QString waylandDisplay;
   QStringList hints;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class WindowSystemHintsTest : public testing::TestWithParam<Case> {};
 
