@@ -44,36 +44,48 @@ QJsonObject WindowOf(const QJsonObject& node, qint64 pid) {
 
 }  // namespace
 
-const char* Compositor::kMissing = "needs sway, wtype and wl-clipboard (scripts/install-deps installs them)";
+const char* Compositor::kMissing = "needs sway, weston, wtype and wl-clipboard (scripts/install-deps installs them)";
 
 bool Compositor::Installed() {
-  for (const char* tool : {CORVANE_SWAY, CORVANE_SWAYMSG, CORVANE_WTYPE, CORVANE_WL_PASTE, CORVANE_WL_COPY}) {
+  for (const char* tool :
+       {CORVANE_SWAY, CORVANE_WESTON, CORVANE_SWAYMSG, CORVANE_WTYPE, CORVANE_WL_PASTE, CORVANE_WL_COPY}) {
     if (access(tool, X_OK) != 0) return false;
   }
   return true;
 }
 
-Compositor::Compositor() {
+Compositor::Compositor(Kind kind) {
   const std::filesystem::path runtime = runtime_.path();
   chmod(runtime.c_str(), 0700);  // as a login's runtime folder is; clients warn about any other mode
-  { std::ofstream(runtime / "config") << "output HEADLESS-1 resolution 1280x1024\n"; }
-  const std::string namespaced = geteuid() == 0 ? "unshare --user --map-user=1000 --map-group=1000 " : "";
-  sway_.emplace("/bin/sh", std::vector<std::string>{
-                               "-c", "XDG_RUNTIME_DIR='" + runtime.string() +
-                                         "' WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman exec " +
-                                         namespaced + CORVANE_SWAY " -c '" + (runtime / "config").string() + "' 2>'" +
-                                         (runtime / "log").string() + "'"});
+  const std::string log = " 2>'" + (runtime / "log").string() + "'";
+  if (kind == Kind::Sway) {
+    { std::ofstream(runtime / "config") << "output HEADLESS-1 resolution 1280x1024\n"; }
+    const std::string namespaced = geteuid() == 0 ? "unshare --user --map-user=1000 --map-group=1000 " : "";
+    sway_.emplace("/bin/sh",
+                  std::vector<std::string>{
+                      "-c", "XDG_RUNTIME_DIR='" + runtime.string() +
+                                "' WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman exec " +
+                                namespaced + CORVANE_SWAY " -c '" + (runtime / "config").string() + "'" + log});
+  } else {
+    sway_.emplace("/bin/sh",
+                  std::vector<std::string>{"-c", "XDG_RUNTIME_DIR='" + runtime.string() +
+                                                     "' exec " CORVANE_WESTON
+                                                     " --backend=headless-backend.so --use-pixman --idle-time=0"
+                                                     " --socket=wayland-corvane" +
+                                                     log});
+  }
   std::string socket;
   const bool up = test_support::PollUntil(
       [&] {
         socket = EntryStartingWith(runtime, "wayland-", ".lock");
-        ipc_ = EntryStartingWith(runtime, "sway-ipc.");
+        ipc_ = kind == Kind::Sway ? EntryStartingWith(runtime, "sway-ipc.") : "none";
         return !socket.empty() && !ipc_.empty();
       },
       10s);
   if (!up) {
-    std::ifstream log(runtime / "log");
-    throw std::runtime_error("sway did not start: " + std::string(std::istreambuf_iterator<char>(log), {}));
+    std::ifstream errors(runtime / "log");
+    throw std::runtime_error("the compositor did not start: " +
+                             std::string(std::istreambuf_iterator<char>(errors), {}));
   }
   ipc_ = (runtime / ipc_).string();
   runtimeDir_.emplace("XDG_RUNTIME_DIR", runtime.string());

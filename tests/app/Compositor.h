@@ -12,19 +12,22 @@
 #include "ScopedVariable.h"
 #include "testkit/TempFolder.h"
 
-// A private headless Wayland compositor (sway, with a seat, so that keys and
-// the clipboard work), for tests that run the program as a native Wayland
-// client. While it lives, every program the test starts is its client: it
+// A private headless Wayland compositor, for tests that run the program as a
+// native Wayland client: sway (with a seat, so that keys and the clipboard
+// work, and decorations it draws itself) or weston (which leaves decorations
+// to the program, as GNOME does). While it lives, every program the test starts is its client: it
 // sets XDG_RUNTIME_DIR, WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland. Run as
 // root, it runs sway as user 1000 in a user namespace of its own, as sway
 // refuses root. Throws std::runtime_error when it does not start.
 class Compositor {
  public:
-  // Whether sway and the client tools (swaymsg, wtype, wl-paste, wl-copy) are there.
+  enum class Kind { Sway, Weston };
+
+  // Whether sway, weston and the client tools (swaymsg, wtype, wl-paste, wl-copy) are there.
   static bool Installed();
   static const char* kMissing;  // what to install when they are not
 
-  Compositor();
+  explicit Compositor(Kind kind = Kind::Sway);
   ~Compositor();  // ends the compositor unless Stop() did
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
@@ -34,6 +37,7 @@ class Compositor {
 
   // What a client tool prints, run to its end (within 10 s).
   std::string Run(const std::vector<std::string>& command) const;
+  // These three: sway only.
   // Asks the compositor to close the window of the process `pid`, as its close button would.
   void CloseWindowOf(pid_t pid) const;
   // The app_id of the window of process `pid` once it has the keyboard

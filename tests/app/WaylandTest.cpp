@@ -121,6 +121,35 @@ TEST_F(WaylandWindow, TheClipboardAndThePrimarySelectionGoBothWays) {
   EXPECT_EQ(corvane.readLineStartingWith("clipboard ", 10s), "clipboard from another client");
 }
 
+struct Decorating {
+  const char* name;
+  Compositor::Kind compositor;
+  const char* decorations;  // as corvane-under-test answers "decorations"
+};
+
+void PrintTo(const Decorating& decorating, std::ostream* out) { *out << decorating.name; }
+
+class WaylandDecorations : public testing::TestWithParam<Decorating> {};
+
+// Where the compositor leaves decorations to the program, Qt's own frame
+// would have minimize and maximize buttons: the window draws its own title
+// bar instead, with a close button only, and asks for no frame.
+TEST_P(WaylandDecorations, HaveNoMinimizeOrMaximizeButton) {
+  if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
+  test_support::Pty device;
+  const Compositor compositor(GetParam().compositor);
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
+  ASSERT_EQ(corvane.readLine(10s), "connected");
+  corvane.writeLine("decorations");
+  EXPECT_EQ(corvane.readLineStartingWith("decorations ", 10s), GetParam().decorations);
+}
+
+INSTANTIATE_TEST_SUITE_P(App, WaylandDecorations,
+                         testing::Values(Decorating{"LeftToTheProgram", Compositor::Kind::Weston, "decorations 1 1 0"},
+                                         Decorating{"DrawnByTheCompositor", Compositor::Kind::Sway,
+                                                    "decorations 0 0 0"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // Qt's own Wayland clipboard wrote a copy into the target's pipe in one
 // blocking write: a target that did not read froze the window, and every
 // received byte waited, until it did.
