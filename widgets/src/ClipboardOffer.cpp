@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -27,10 +28,15 @@ std::set<int>& Writing() {
 }
 
 // Writes `bytes` into the pipe `fd` (non-blocking, its own) as it takes them,
-// then closes it and goes; a target that closes its end ends it too.
+// then closes it and goes; a target that closes its end ends it too. One the
+// target still keeps waiting when the program ends goes with the application.
 class PipeWriter : public QObject {
  public:
-  PipeWriter(int fd, QByteArray bytes) : fd_(fd), bytes_(std::move(bytes)), notifier_(fd, QSocketNotifier::Write) {
+  PipeWriter(int fd, QByteArray bytes)
+      : QObject(QCoreApplication::instance()),
+        fd_(fd),
+        bytes_(std::move(bytes)),
+        notifier_(fd, QSocketNotifier::Write) {
     Writing().insert(fd_);
     connect(&notifier_, &QSocketNotifier::activated, this, [this] { writeSome(); });
   }
