@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -39,6 +40,11 @@ TEST_P(WaylandEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   std::filesystem::path lockFile;
   {
     Compositor compositor;
+    // Qt's Wayland plugin leaves allocations behind in a module it unloads,
+    // which LeakSanitizer cannot name, so cannot be told to pass over; the
+    // rest of the sanitizers still watch this run, and the leak check the next.
+    std::optional<ScopedVariable> noLeakCheck;
+    if (under_test::kAddressSanitizer) noLeakCheck.emplace("ASAN_OPTIONS", "detect_leaks=0");
     RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
     ASSERT_EQ(corvane.readLine(10s), "connected");
     ASSERT_TRUE(compositor.FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
