@@ -24,7 +24,7 @@ help:
 	@echo 'make fuzz       runs the decoder fuzzer for FUZZ_SECONDS (default 60)'
 	@echo 'make mutants    plants the faults of tests/mutants.tsv one at a time and lists those no test catches'
 	@echo 'make install    installs into PREFIX (default /usr/local)'
-	@echo 'make uninstall  removes what make install put there'
+	@echo 'make uninstall  removes what make install put into PREFIX, and the folders it made'
 	@echo 'make package    builds the hardened Debian package in build-package/package/'
 	@echo 'make deps       installs the Debian packages the build needs (every target does)'
 	@echo 'make clean      removes the build folders'
@@ -58,15 +58,12 @@ mutants: deps
 	scripts/mutants
 
 install: build
-	cmake --install build --prefix $(PREFIX)
+	scripts/make-install install $(PREFIX)
 
-# Removes the files build/install_manifest.txt lists (what the last install put in place),
-# then our own folders (.../corvane) once empty.
+# Removes what the last make install into PREFIX put there, and the folders it made
+# once they are empty; it needs no build folder.
 uninstall:
-	@[ -f build/install_manifest.txt ] || { echo "make uninstall: nothing to remove: build/install_manifest.txt is missing (make install writes it)" >&2; exit 1; }
-	xargs -d '\n' rm -f -- < build/install_manifest.txt
-	@sed -n 's|^\(.*/corvane\)/[^/]*$$|\1|p' build/install_manifest.txt | sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
-	@rm build/install_manifest.txt
+	@scripts/make-install uninstall $(PREFIX)
 
 package: deps
 	scripts/build-package

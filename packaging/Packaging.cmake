@@ -98,5 +98,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps reads the binary's libraries and names their packages (the Qt 6 runtime).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What no library asks for but a desktop needs, installed with the package
+# unless recommends are turned off. Qt's Wayland plugin: without it, on a
+# desktop with no X server beside the compositor, the program cannot open its
+# window (on X11 it is not needed, hence not a dependency). The Liberation
+# fonts: metric-compatible with the lines' Times New Roman, which would
+# otherwise fall back to a wider serif and no longer fit the window as laid out.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation")
 
 include(CPack)

@@ -4,10 +4,13 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QtGlobal>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
+#include <thread>
 
 #include "StartupLimits.h"
 #include "terminal/Texts.h"
@@ -43,7 +46,24 @@ std::unique_ptr<Application> Application::Start(int& argc, char** argv) {
   return std::unique_ptr<Application>(new Application(argc, argv));
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  connect(this, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
+}
+
+// Qt 6.4's Wayland client can deadlock while it is taken down: the display
+// waits for its event thread, which waits in libwayland for a read the
+// window thread prepared and never made. By then the port is closed and
+// nothing of the program is left, and the event loop ended, as every way
+// out of it here does, with status 0; so a teardown that hangs ends the
+// process with that status rather than leave it running with no window.
+Application::~Application() {
+  if (!quitting_ || !platformName().startsWith(QLatin1String("wayland"))) return;
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::fputs("corvane: Qt's Wayland client hung while closing; ended\n", stderr);
+    std::_Exit(EXIT_SUCCESS);
+  }).detach();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Corvane.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QMargins>
 #include <QString>
+#include <QWindow>
 #include <utility>
 
 #include "ProgramIcon.h"
@@ -26,10 +30,26 @@ Corvane::~Corvane() {
   MSComm1_.SetOnComm({});
 }
 
+namespace {
+
+// Whether Qt draws the window's frame itself, as its Wayland client does
+// where the compositor leaves decorations to the program (weston, GNOME):
+// with minimize and maximize buttons whatever the window's flags say. A
+// compositor that decorates windows itself, and X11's window managers, give
+// the window no frame of Qt's.
+bool QtDrawsTheFrame(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && handle != nullptr &&
+         handle->frameMargins() != QMargins();
+}
+
+}  // namespace
+
 bool Corvane::start() {
   frmMain_.load();
   if (frmMain_.ended()) return false;
   frmMain_.show();
+  if (QtDrawsTheFrame(frmMain_)) frmMain_.drawOwnTitleBar();
   return true;
 }
 

@@ -6,12 +6,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "app/WindowSystemHints.h"
 
 namespace app {
 namespace {
@@ -57,6 +60,7 @@ bool CanOpen(rlim_t count) {
 }
 
 QtMessageHandler previousHandler = nullptr;
+QStringList loggedWhileConnecting;
 
 void ExitOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (previousHandler != nullptr) {
@@ -64,8 +68,14 @@ void ExitOnFatal(QtMsgType type, const QMessageLogContext& context, const QStrin
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
   }
-  if (type != QtFatalMsg) return;
+  if (type != QtFatalMsg) {
+    loggedWhileConnecting << message;
+    return;
+  }
   std::fputs("corvane: cannot start: the window system could not be reached (see above)\n", stderr);
+  for (const QString& hint : WindowSystemHints(loggedWhileConnecting, qEnvironmentVariable("WAYLAND_DISPLAY"))) {
+    std::fprintf(stderr, "corvane: %s\n", qPrintable(hint));
+  }
   std::_Exit(EXIT_FAILURE);
 }
 
@@ -85,6 +95,9 @@ bool EnoughDescriptors() {
 
 FatalQtErrorsExit::FatalQtErrorsExit() { previousHandler = qInstallMessageHandler(ExitOnFatal); }
 
-FatalQtErrorsExit::~FatalQtErrorsExit() { qInstallMessageHandler(previousHandler); }
+FatalQtErrorsExit::~FatalQtErrorsExit() {
+  qInstallMessageHandler(previousHandler);
+  loggedWhileConnecting.clear();
+}
 
 }  // namespace app

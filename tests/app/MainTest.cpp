@@ -118,6 +118,18 @@ TEST(Main, StartingWithoutADisplayEndsWithAMessage) {
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
             "corvane: cannot start: the window system could not be reached (see above)");
+  EXPECT_EQ(corvane.readLine(10s), "corvane: no X server answers at DISPLAY=:32767");
+  EXPECT_EQ(corvane.waitForExit(10s), 1);
+}
+
+TEST(Main, StartingWithoutItsWaylandCompositorSaysSo) {
+  const ScopedVariable platform("QT_QPA_PLATFORM", "wayland");
+  const ScopedVariable noCompositor("WAYLAND_DISPLAY", "corvane-no-such-compositor");
+  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
+  EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
+            "corvane: cannot start: the window system could not be reached (see above)");
+  EXPECT_EQ(corvane.readLine(10s),
+            "corvane: no Wayland compositor answers at WAYLAND_DISPLAY=corvane-no-such-compositor");
   EXPECT_EQ(corvane.waitForExit(10s), 1);
 }
 

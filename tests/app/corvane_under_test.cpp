@@ -24,6 +24,9 @@
 //   clipboard        answers "clipboard TEXT", the clipboard's text
 //   selection        answers "selection TEXT", the primary selection's text
 //   save PATH        Save Received Bytes, answering the dialog with PATH
+//   decorations      answers "decorations FRAMELESS TITLEBAR MARGINS": whether
+//                    the window asks for no frame, draws its own title bar,
+//                    and the top of the frame Qt draws around it, in pixels
 //   throw KIND       an event handler throws std::bad_alloc (KIND "bad_alloc")
 //                    or a std::runtime_error saying KIND
 #include <sys/resource.h>
@@ -34,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <cstdio>
 #include <fstream>
@@ -110,6 +114,11 @@ void Run(app::Corvane& corvane, const std::string& line) {
   } else if (command == "save") {
     const test_support::SaveDialogAnswer answer(QString::fromStdString(argument));
     emit response.saveRequested();
+  } else if (command == "decorations") {
+    const QWindow* handle = corvane.frmMain().windowHandle();
+    Say("decorations " + std::to_string(corvane.frmMain().windowFlags().testFlag(Qt::FramelessWindowHint)) + " " +
+        std::to_string(corvane.frmMain().drawsOwnTitleBar()) + " " +
+        std::to_string(handle == nullptr ? -1 : handle->frameMargins().top()));
   } else if (command == "throw") {
     if (argument == "bad_alloc") throw std::bad_alloc();
     throw std::runtime_error(argument);

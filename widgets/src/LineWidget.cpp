@@ -19,6 +19,7 @@
 #include <new>
 #include <utility>
 
+#include "ClipboardOffer.h"
 #include "LineAccessible.h"
 #include "LineFrame.h"
 #include "LineGlyphs.h"
@@ -145,7 +146,7 @@ QByteArray LineWidget::offeredText() {
 // what it had and nothing else is lost.
 void LineWidget::copyRange(std::size_t from, std::size_t to, QClipboard::Mode mode) {
   try {
-    QGuiApplication::clipboard()->setMimeData(mimeFor(from, to), mode);
+    QGuiApplication::clipboard()->setMimeData(new ClipboardOffer(std::unique_ptr<QMimeData>(mimeFor(from, to))), mode);
   } catch (const std::bad_alloc&) {
     emit copyFailed(QStringLiteral("There is not enough memory to copy these %1 characters, so nothing was copied. "
                                    "The clipboard holds what it held before.")

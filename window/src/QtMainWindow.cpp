@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "TitleBar.h"
 #include "notation/notation.h"
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
@@ -46,6 +47,22 @@ QFont LineFont() {
 }
 
 }  // namespace
+
+void QtMainWindow::drawOwnTitleBar() {
+  if (titleBar_ != nullptr) return;
+  titleBar_ = new TitleBar(windowTitle(), this);
+  const QSize client = size();
+  const int height = titleBar_->sizeHint().height();
+  titleBar_->setGeometry(0, 0, client.width(), height);
+  titleBar_->show();
+  setContentsMargins(0, height, 0, 0);
+  setFixedSize(client.width(), client.height() + height);
+  // A change of flags takes the native window down; it comes back unframed.
+  // Alone: with the button hints, Qt would take the frameless one back.
+  const bool shown = isVisible();
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  if (shown) show();
+}
 
 QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Corvane"));

@@ -17,13 +17,19 @@ namespace app {
 //   fails with an error the caller reports, instead of ending the program
 //   with its received bytes and its lock file left behind;
 // - under X11 the window's pixels go to the X server over the socket, not in
-//   shared memory, whose waits made every repaint a round trip to the server.
+//   shared memory, whose waits made every repaint a round trip to the server;
+// - under Wayland, once the event loop has ended, a teardown of Qt's that
+//   hangs ends the process after 3 s.
 class Application : public QApplication {
  public:
   // The application, unless the process is short of what a window needs (file
   // descriptors, a display): then nothing, after a line on stderr that says
   // why. The process should then end with a non-zero status.
   static std::unique_ptr<Application> Start(int& argc, char** argv);
+
+  ~Application() override;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   bool notify(QObject* receiver, QEvent* event) override;
 
@@ -35,6 +41,7 @@ class Application : public QApplication {
 
   std::string failure_;
   bool failureShown_ = false;  // a box is queued or open: later failures only go to stderr
+  bool quitting_ = false;      // the event loop has ended
 };
 
 }  // namespace app

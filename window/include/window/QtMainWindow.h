@@ -41,6 +41,13 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void load();
   bool ended() const { return ended_; }
 
+  // Draws the window's own title bar (the title and a close button) and asks
+  // the platform for no frame: for a platform on which Qt would draw the frame
+  // itself, with minimize and maximize buttons the window must not have.
+  // The window grows by the bar's height.
+  void drawOwnTitleBar();
+  bool drawsOwnTitleBar() const { return titleBar_ != nullptr; }
+
   std::u32string OutputText() const override;
   void SetOutputText(std::string_view text) override;
   bool OutputEdited() const override;
@@ -70,6 +77,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QWidget* titleBar_ = nullptr;
+
   void buildControls();
   void buildMenus();
   void buildStatusBar();

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program as a native Wayland client, each case under a headless
+// compositor of its own: the compositor taking the window away while
+// connected ends the program through its shutdown, so the device is free for
+// the next start; keys typed by the compositor's seat are sent; the clipboard
+// and the primary selection reach other clients.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "Compositor.h"
+#include "RunningProgram.h"
+#include "ScopedVariable.h"
+#include "UnderTest.h"
+#include "pty/Pty.h"
+#include "testkit/LockFiles.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Ending {
+  const char* name;
+  void (*act)(Compositor& compositor, pid_t program);
+  int exitCode;  // Qt's Wayland client ends with _exit(1) when its connection breaks
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class WaylandEnd : public testing::TestWithParam<Ending> {};
+
+TEST_P(WaylandEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
+  if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
+  test_support::Pty device;
+  std::filesystem::path lockFile;
+  {
+    Compositor compositor;
+    // Qt's Wayland plugin leaves allocations behind in a module it unloads,
+    // which LeakSanitizer cannot name, so cannot be told to pass over; the
+    // rest of the sanitizers still watch this run, and the leak check the next.
+    std::optional<ScopedVariable> noLeakCheck;
+    if (under_test::kAddressSanitizer) noLeakCheck.emplace("ASAN_OPTIONS", "detect_leaks=0");
+    RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
+    ASSERT_EQ(corvane.readLine(10s), "connected");
+    ASSERT_TRUE(compositor.FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
+    const std::vector<std::string> locks = test_support::LockFilesOf(corvane.pid());
+    ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
+    lockFile = std::filesystem::path("/var/lock") / locks[0];
+    ASSERT_TRUE(device.Exclusive());
+
+    GetParam().act(compositor, corvane.pid());
+    EXPECT_EQ(corvane.waitForExit(10s), GetParam().exitCode);
+  }
+  EXPECT_FALSE(std::filesystem::exists(lockFile)) << lockFile;
+  EXPECT_FALSE(device.Exclusive());
+
+  const ScopedVariable platform("QT_QPA_PLATFORM", "offscreen");
+  RunningProgram next(CORVANE_UNDER_TEST, {device.SlavePath()});
+  EXPECT_EQ(next.readLine(10s), "connected");
+  next.closeInput();
+  EXPECT_EQ(next.waitForExit(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, WaylandEnd,
+    testing::Values(Ending{"CompositorTerminated", [](Compositor& compositor, pid_t) { compositor.Stop(SIGTERM); }, 1},
+                    Ending{"CompositorKilled", [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); }, 1},
+                    Ending{"WindowClosedByTheCompositor",
+                           [](Compositor& compositor, pid_t program) { compositor.CloseWindowOf(program); }, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class WaylandWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
+    compositor_.emplace();
+  }
+
+  test_support::Pty device_;
+  std::optional<Compositor> compositor_;
+};
+
+// Wayland has no window icon: the compositor finds the icon, and the task
+// bar the entry, through the desktop entry the app_id names.
+TEST_F(WaylandWindow, NamesItsDesktopEntryAsItsAppId) {
+  const ScopedVariable ports("CORVANE_PORTS", device_.SlavePath());
+  RunningProgram corvane(CORVANE_EXECUTABLE, {});
+  EXPECT_EQ(compositor_->FocusedAppIdOf(corvane.pid(), 10s), "corvane");
+}
+
+TEST_F(WaylandWindow, SendsWhatTheKeyboardTypesAndReceivesWhatTheDeviceSends) {
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
+  ASSERT_EQ(corvane.readLine(10s), "connected");
+  ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
+  // The pause lets the program take the new keyboard's keymap before its first key.
+  compositor_->Run({CORVANE_WTYPE, "-s", "200", "hello\\r", "-k", "Tab", "-k", "space"});
+  EXPECT_EQ(device_.ReadExactly(6, 10s), "hello\r");
+
+  device_.WriteAll("from the device");
+  EXPECT_TRUE(under_test::WaitUntilReceived(corvane, 15));
+}
+
+TEST_F(WaylandWindow, TheClipboardAndThePrimarySelectionGoBothWays) {
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
+  ASSERT_EQ(corvane.readLine(10s), "connected");
+  ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
+  device_.WriteAll("ab\x01");
+  ASSERT_TRUE(under_test::WaitUntilReceived(corvane, 3));
+  // A compositor takes the clipboard only from a client the user just acted
+  // in, as a click on the menu would be: the copies name that key's serial.
+  compositor_->Run({CORVANE_WTYPE, "-s", "200", "-k", "Shift_L"});
+
+  corvane.writeLine("copy-all");
+  under_test::Status(corvane);  // once answered, the copy is done
+  EXPECT_EQ(compositor_->Run({CORVANE_WL_PASTE}), "ab\\x01\n");
+  corvane.writeLine("copy-selection");
+  under_test::Status(corvane);
+  EXPECT_EQ(compositor_->Run({CORVANE_WL_PASTE, "--primary"}), "ab\\x01\n");
+
+  compositor_->Run({CORVANE_WL_COPY, "from another client"});
+  corvane.writeLine("clipboard");
+  EXPECT_EQ(corvane.readLineStartingWith("clipboard ", 10s), "clipboard from another client");
+}
+
+struct Decorating {
+  const char* name;
+  Compositor::Kind compositor;
+  const char* decorations;  // as corvane-under-test answers "decorations"
+};
+
+void PrintTo(const Decorating& decorating, std::ostream* out) { *out << decorating.name; }
+
+class WaylandDecorations : public testing::TestWithParam<Decorating> {};
+
+// Where the compositor leaves decorations to the program, Qt's own frame
+// would have minimize and maximize buttons: the window draws its own title
+// bar instead, with a close button only, and asks for no frame.
+TEST_P(WaylandDecorations, HaveNoMinimizeOrMaximizeButton) {
+  if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
+  test_support::Pty device;
+  const Compositor compositor(GetParam().compositor);
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
+  ASSERT_EQ(corvane.readLine(10s), "connected");
+  corvane.writeLine("decorations");
+  EXPECT_EQ(corvane.readLineStartingWith("decorations ", 10s), GetParam().decorations);
+}
+
+INSTANTIATE_TEST_SUITE_P(App, WaylandDecorations,
+                         testing::Values(Decorating{"LeftToTheProgram", Compositor::Kind::Weston, "decorations 1 1 0"},
+                                         Decorating{"DrawnByTheCompositor", Compositor::Kind::Sway,
+                                                    "decorations 0 0 0"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Qt's own Wayland clipboard wrote a copy into the target's pipe in one
+// blocking write: a target that did not read froze the window, and every
+// received byte waited, until it did.
+TEST_F(WaylandWindow, APasteTargetThatDoesNotReadHoldsNothingUpAndOneThatDoesGetsTheWholeText) {
+  RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
+  ASSERT_EQ(corvane.readLine(10s), "connected");
+  ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
+  const std::string received(1 << 20, 'a');  // far more than the pipes between hold
+  device_.WriteAll(received);
+  ASSERT_TRUE(under_test::WaitUntilReceived(corvane, received.size()));
+  compositor_->Run({CORVANE_WTYPE, "-s", "200", "-k", "Shift_L"});
+  corvane.writeLine("copy-all");
+  under_test::Status(corvane);
+
+  RunningProgram stalled(CORVANE_WL_PASTE, {});  // its output is never read
+  std::this_thread::sleep_for(1s);               // for it to ask for the text
+  device_.WriteAll("bcd");
+  EXPECT_TRUE(under_test::WaitUntilReceived(corvane, received.size() + 3));
+  EXPECT_EQ(compositor_->Run({CORVANE_WL_PASTE}), received + "\n");
+}
+
+}  // namespace
