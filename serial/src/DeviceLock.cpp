@@ -76,9 +76,11 @@ SerialError LockNameTooLong(const std::string& device, std::size_t length) {
 
 // The device's own node, whatever link or relative name the user gave for
 // it: its lock file is then the one other programs look for, and the same
-// however it was named. A relative name is one under /dev, as Qt reads it.
+// however it was named. A relative name is read as Qt reads it: one that
+// starts with ./ or ../ from the current folder, any other under /dev.
 std::string RealNode(const std::string& device) {
-  const std::string path = device.starts_with('/') ? device : "/dev/" + device;
+  const bool as_given = device.starts_with('/') || device.starts_with("./") || device.starts_with("../");
+  const std::string path = as_given ? device : "/dev/" + device;
   const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
   if (!real) throw std::system_error(errno, std::generic_category(), device);
   return real.get();
