@@ -137,11 +137,15 @@ QRect LineWidget::cursorRect() const {
 }
 
 // Out of the text or out of view costs nothing: an accessibility bridge asks
-// for every offset of a range it is given, however wide.
+// for every offset of a range it is given, however wide, one call each. Every
+// character is at least a pixel wide, so one that stands a view width or more
+// after the first in view is out of it without a walk of the view.
 QRect LineWidget::characterRect(std::size_t pos) const {
   if (pos >= length()) return {};
   const std::size_t shown = engine_->ShownPos(pos);
-  if (shown < engine_->View().first || shown >= engine_->VisibleEnd()) return {};
+  const line::LineView view = engine_->View();
+  const auto mostInView = static_cast<std::size_t>(std::max(engine_->ViewWidth() - std::min(view.x, 0), 0));
+  if (shown < view.first || shown - view.first >= mostInView || shown >= engine_->VisibleEnd()) return {};
   const int left = engine_->X(shown);
   const int right = engine_->X(shown + 1);
   const QRect band = LineBand(*this, readOnly_);
@@ -172,7 +176,9 @@ void LineWidget::repaintPart(const QRect& part) {
 void LineWidget::changed() {
   if (engine_->Caret() != announcedCaret_) {
     announcedCaret_ = engine_->Caret();
-    if (QAccessible::isActive()) {
+    const bool untold = untoldCaret_ == announcedCaret_;
+    untoldCaret_.reset();
+    if (!untold && QAccessible::isActive()) {
       QAccessibleTextCursorEvent event(this, ToInt(announcedCaret_));
       QAccessible::updateAccessibility(&event);
     }
@@ -204,6 +210,14 @@ bool LineWidget::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride && takesKey(static_cast<QKeyEvent*>(event))) {
     event->accept();
     return true;
+  }
+  // Qt tells assistive technology of the focus after the line has handled
+  // it, and so after the caret and selection events that handling (and the
+  // controller's select-all) sends: a screen reader then reads those as news
+  // of another object and the line's label is never said. The focus first.
+  if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
   }
   return QWidget::event(event);
 }

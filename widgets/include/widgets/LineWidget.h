@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "line/LineEngine.h"
 #include "widgets/FramePacer.h"
@@ -93,6 +94,9 @@ class LineWidget : public QWidget {
   // technology where the caret went and asks for one repaint of the text
   // area per frame.
   virtual void changed();
+  // The caret's next move, when it goes to pos, is not told to assistive
+  // technology; any other move is.
+  void keepCaretUntoldAt(std::size_t pos) { untoldCaret_ = pos; }
   // The keys the line takes from window shortcuts while it has the focus.
   virtual bool takesKey(const QKeyEvent* event) const;
   // A key that moves, selects, copies or selects all; false for any other.
@@ -124,6 +128,7 @@ class LineWidget : public QWidget {
   FramePacer pacer_;
   bool dragging_ = false;
   std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
+  std::optional<std::size_t> untoldCaret_;
 };
 
 }  // namespace widgets
