@@ -120,6 +120,7 @@ TEST_F(ScreenReaderTest, ALineThatGainsTheFocusTellsItBeforeTheSelectionThatCome
   });
   Listening listening(output_);
   output_.setFocus(Qt::BacktabFocusReason);
+  QCoreApplication::processEvents();
   const Told told = listening.take();
   ASSERT_FALSE(told.empty());
   EXPECT_EQ(told.front(), "focus");

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -174,16 +175,20 @@ void LineWidget::repaintPart(const QRect& part) {
 }
 
 void LineWidget::changed() {
-  if (engine_->Caret() != announcedCaret_) {
-    announcedCaret_ = engine_->Caret();
-    const bool untold = untoldCaret_ == announcedCaret_;
-    untoldCaret_.reset();
-    if (!untold && QAccessible::isActive()) {
-      QAccessibleTextCursorEvent event(this, ToInt(announcedCaret_));
-      QAccessible::updateAccessibility(&event);
-    }
-  }
+  if (engine_->Length() != lengthAtFocus_) focusArriving_ = false;
+  tellCaret();
   pacer_.request(LineTextArea(*this, readOnly_));  // what changed: text, selection, caret
+}
+
+void LineWidget::tellCaret() {
+  if (focusArriving_ || engine_->Caret() == announcedCaret_) return;
+  announcedCaret_ = engine_->Caret();
+  const bool untold = untoldCaret_ == announcedCaret_;
+  untoldCaret_.reset();
+  if (!untold && QAccessible::isActive()) {
+    QAccessibleTextCursorEvent event(this, ToInt(announcedCaret_));
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 bool LineWidget::takesKey(const QKeyEvent* event) const {
@@ -212,12 +217,18 @@ bool LineWidget::event(QEvent* event) {
     return true;
   }
   // Qt tells assistive technology of the focus after the line has handled
-  // it, and so after the caret and selection events that handling (and the
-  // controller's select-all) sends: a screen reader then reads those as news
-  // of another object and the line's label is never said. The focus first.
-  if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
+  // it, and so after the caret and selection that handling (and the
+  // controller's select-all) sets: a screen reader then takes the caret's
+  // move for news of another object, and the line's label is never said.
+  // The caret is told once Qt has told the focus: in the next pass of the
+  // event loop, or with the first edit of the text, which comes after it.
+  if (event->type() == QEvent::FocusIn && engine_ != nullptr) {
+    focusArriving_ = true;
+    lengthAtFocus_ = engine_->Length();
+    QTimer::singleShot(0, this, [this] {
+      focusArriving_ = false;
+      tellCaret();
+    });
   }
   return QWidget::event(event);
 }

@@ -121,6 +121,7 @@ class LineWidget : public QWidget {
   void repaintPart(const QRect& part);
   void layoutChanged();
   void paintText(QPainter& painter) const;
+  void tellCaret();
 
   line::LineEngine* engine_ = nullptr;
   const bool readOnly_;
@@ -129,6 +130,8 @@ class LineWidget : public QWidget {
   bool dragging_ = false;
   std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
   std::optional<std::size_t> untoldCaret_;
+  bool focusArriving_ = false;  // from a focus-in to the next pass of the event loop
+  std::size_t lengthAtFocus_ = 0;
 };
 
 }  // namespace widgets
