@@ -35,7 +35,7 @@ class LineAccessible : public QAccessibleWidget,
   // What a device sends is a terminal's output: screen readers speak the text
   // a terminal inserts as it comes, where an edit's inserts are only echoed.
   explicit LineAccessible(LineWidget* line)
-      : QAccessibleWidget(line, line->readOnly() ? QAccessible::Terminal : QAccessible::EditableText) {}
+      : QAccessibleWidget(line, line->readOnly() ? QAccessible::Terminal : QAccessible::EditableText), line_(line) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -124,7 +124,10 @@ class LineAccessible : public QAccessibleWidget,
   }
 
  private:
-  LineWidget* line() const { return static_cast<LineWidget*>(widget()); }
+  // Held, not looked up through widget() (a qobject_cast): a bridge asks for
+  // the rectangle of every offset of a range, one call each. Qt drops the
+  // interface when the line goes.
+  LineWidget* line() const { return line_; }
   OutputLine* output() const { return qobject_cast<OutputLine*>(widget()); }
   const line::LineEngine& engine() const { return line()->engine(); }
   std::size_t length() const { return line()->length(); }
@@ -155,6 +158,8 @@ class LineAccessible : public QAccessibleWidget,
     *endOffset = ToInt(piece.second);
     return line()->textIn(piece.first, piece.second);
   }
+
+  LineWidget* const line_;
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {

@@ -142,11 +142,11 @@ QRect LineWidget::cursorRect() const {
 // character is at least a pixel wide, so one that stands a view width or more
 // after the first in view is out of it without a walk of the view.
 QRect LineWidget::characterRect(std::size_t pos) const {
-  if (pos >= length()) return {};
   const std::size_t shown = engine_->ShownPos(pos);
   const line::LineView view = engine_->View();
   const auto mostInView = static_cast<std::size_t>(std::max(engine_->ViewWidth() - std::min(view.x, 0), 0));
-  if (shown < view.first || shown - view.first >= mostInView || shown >= engine_->VisibleEnd()) return {};
+  if (shown < view.first || shown - view.first >= mostInView) return {};
+  if (pos >= length() || shown >= engine_->VisibleEnd()) return {};
   const int left = engine_->X(shown);
   const int right = engine_->X(shown + 1);
   const QRect band = LineBand(*this, readOnly_);
