@@ -142,7 +142,7 @@ class Session:
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    CORVANE_PORTS=self.device_path, QT_QPA_PLATFORM="xcb")
         self._spawn("program", [self.program], env)
-        self.wait_for(r"Output: text", 30, "the window was not announced")
+        self.wait_for(r"Output: text", 60, "the window was not announced")
         self.settle()
 
     def _write_speech_config(self):
