@@ -2,9 +2,11 @@
 // What a receive costs the response line as the bytes it shows grow: one
 // append of a typical chunk to the log, the line told, the caret moved to the
 // end as the controller does, and the paint that shows it. And what showing
-// the same bytes in the other view costs (a view switch).
+// the same bytes in the other view costs (a view switch). And what a screen
+// reader's question for the extents of the whole text costs.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <algorithm>
@@ -86,6 +88,26 @@ void BM_SwitchViewAndPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SwitchViewAndPaint)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond);
+
+// GetRangeExtents(0, N) as the AT-SPI bridge answers it: the union of the
+// rectangle of every offset in the range, one query each, with the caret
+// (and so the view) at the start. Argument: bytes held, in the ASCII view.
+void BM_RangeExtentsOfAllTheText(benchmark::State& state) {
+  bytes::ByteLog log;
+  log.append(RandomBytes(static_cast<std::size_t>(state.range(0))));
+  ShownLine line;
+  line->showBytes(log, true);
+  line->setCursorPosition(0);
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&*line)->textInterface();
+  const int end = text->characterCount();
+  for (auto _ : state) {
+    QRect rect = text->characterRect(0);
+    for (int i = 1; i <= end; ++i) rect |= text->characterRect(i);
+    benchmark::DoNotOptimize(rect);
+  }
+  state.counters["offsets"] = end;
+}
+BENCHMARK(BM_RangeExtentsOfAllTheText)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 # window (real widgets on the offscreen platform), e2e (the program wired as
 # it ships), xvfb (real widgets on a real X server, for what the offscreen
 # platform lacks, such as the primary selection); `ctest -L unit` runs one kind.
+# One more label, orca, is the real program under the Orca screen reader
+# (tests/orca/, with an X server and buses of its own, registered there).
 #
 # The xvfb tests share one Xvfb that ctest starts before the first of them
 # and stops after the last (the fixture below), on CORVANE_XVFB_DISPLAY: a

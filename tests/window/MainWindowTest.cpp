@@ -3,6 +3,8 @@
 // together, with pseudo-terminals for devices.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <QtGui/private/qguiapplication_p.h>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -17,12 +19,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include "app/Corvane.h"
 #include "pty/Pty.h"
@@ -367,7 +373,7 @@ TEST_F(MainWindowTest, ScreenReadersReadTheLinesByTheirLabelsAndTheResponseText)
   QAccessibleInterface* response = QAccessible::queryAccessibleInterface(frmMain().responseLine());
   ASSERT_NE(response, nullptr);
   EXPECT_EQ(response->text(QAccessible::Name), "Response:");
-  EXPECT_EQ(response->role(), QAccessible::EditableText);
+  EXPECT_EQ(response->role(), QAccessible::Terminal);
   EXPECT_TRUE(response->state().readOnly);
   QAccessibleTextInterface* text = response->textInterface();
   ASSERT_NE(text, nullptr);
@@ -389,6 +395,57 @@ TEST_F(MainWindowTest, ScreenReadersReadTheLinesByTheirLabelsAndTheResponseText)
   QAccessibleInterface* output = QAccessible::queryAccessibleInterface(frmMain().outputLine());
   ASSERT_NE(output, nullptr);
   EXPECT_EQ(output->text(QAccessible::Name), "Output:");
+}
+
+TEST_F(MainWindowTest, ScreenReadersTellTheClearButtonsAndThePortsApart) {
+  start({1});
+  for (const auto& [index, name] : {std::pair{1, "Clear Output"}, std::pair{2, "Clear Response"}}) {
+    EXPECT_EQ(frmMain().clearButton(index)->text(), "Clear");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(frmMain().clearButton(index))->text(QAccessible::Name), name);
+  }
+  QMenu* ports = submenu(topMenu("&Settings"), "&Port");
+  ASSERT_NE(ports, nullptr);
+  QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(ports);
+  ASSERT_EQ(menu->childCount(), 4);
+  QAccessibleInterface* com1 = menu->child(0);
+  EXPECT_EQ(com1->text(QAccessible::Name), "Com 1");
+  EXPECT_EQ(com1->text(QAccessible::Description).toStdString(), "COM1: " + devicePath(1));
+  EXPECT_EQ(menu->child(1)->text(QAccessible::Description), "COM2: no device");
+}
+
+// What a screen reader is told, recorded by the update handler.
+std::vector<std::pair<QObject*, QAccessible::Event>> gTold;
+void RecordTold(QAccessibleEvent* event) { gTold.emplace_back(event->object(), event->type()); }
+
+TEST_F(MainWindowTest, ASettingChosenIsToldOnceAsTheFocusedLinesDescription) {
+  start({1});
+  frmMain().show();
+  frmMain().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frmMain()));
+  widgets::OutputLine* line = frmMain().outputLine();
+  ASSERT_TRUE(line->hasFocus());
+  gTold.clear();
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordTold);
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+
+  frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
+  EXPECT_EQ(line->accessibleDescription(), "19200,N,8,1");
+  const auto focusEvents = [&] {
+    return std::count(gTold.begin(), gTold.end(), std::pair<QObject*, QAccessible::Event>(line, QAccessible::Focus));
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() > 0; }, 2000));
+  QTest::qWait(400);
+  EXPECT_EQ(focusEvents(), 1);
+  EXPECT_TRUE(line->hasFocus());
+
+  frmMain().menuAction(MenuGroup::View, 1)->trigger();
+  EXPECT_EQ(line->accessibleDescription(), "HEX");
+  frmMain().responseLine()->setFocus();
+  EXPECT_EQ(line->accessibleDescription(), "");
+  EXPECT_EQ(frmMain().responseLine()->accessibleDescription(), "Received bytes");
+
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+  QAccessible::installUpdateHandler(previous);
 }
 
 TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {

@@ -14,10 +14,12 @@
 namespace widgets {
 namespace {
 
-// A client asking for the whole line (line, paragraph, no boundary, or the
-// value) gets it up to this length; beyond it, the part in view, because no
-// screen reader can use hundreds of megabytes of text and every request
-// would render all of it.
+// A client asking for the whole line (line, sentence, paragraph, no boundary)
+// gets it up to this length; beyond it, the piece of this length that holds
+// the offset, pieces lying end to end from the start, so that reading on from
+// one piece's end (say all) reaches every character at a bounded cost per
+// request. No screen reader can use hundreds of megabytes in one answer, and
+// every request would render all of it.
 constexpr std::size_t kWholeTextLimit = 64 * 1024;
 
 int ToInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
@@ -30,7 +32,10 @@ class LineAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
  public:
-  explicit LineAccessible(LineWidget* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
+  // What a device sends is a terminal's output: screen readers speak the text
+  // a terminal inserts as it comes, where an edit's inserts are only echoed.
+  explicit LineAccessible(LineWidget* line)
+      : QAccessibleWidget(line, line->readOnly() ? QAccessible::Terminal : QAccessible::EditableText), line_(line) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -50,10 +55,11 @@ class LineAccessible : public QAccessibleWidget,
   }
 
   QString text(QAccessible::Text type) const override {
-    // The value is the text itself; the name stays the label's.
+    // The value is the text itself, or the part in view of a long one; the
+    // name stays the label's.
     if (type != QAccessible::Value) return QAccessibleWidget::text(type);
-    const auto [from, to] = whole();
-    return line()->textIn(from, to);
+    if (length() <= kWholeTextLimit) return line()->textIn(0, length());
+    return line()->textIn(engine().View().first, std::min(engine().VisibleEnd(), length()));
   }
 
   // QAccessibleTextInterface
@@ -118,28 +124,33 @@ class LineAccessible : public QAccessibleWidget,
   }
 
  private:
-  LineWidget* line() const { return static_cast<LineWidget*>(widget()); }
+  // Held, not looked up through widget() (a qobject_cast): a bridge asks for
+  // the rectangle of every offset of a range, one call each. Qt drops the
+  // interface when the line goes.
+  LineWidget* line() const { return line_; }
   OutputLine* output() const { return qobject_cast<OutputLine*>(widget()); }
   const line::LineEngine& engine() const { return line()->engine(); }
   std::size_t length() const { return line()->length(); }
   // An offset as a position in the text: a client's offsets may be anything.
   std::size_t pos(int offset) const { return std::min<std::size_t>(std::max(offset, 0), length()); }
 
-  Range whole() const {
+  // The line, or the piece of a long one that holds pos.
+  Range lineHolding(std::size_t at) const {
     if (length() <= kWholeTextLimit) return {0, length()};
-    return {engine().View().first, std::min(engine().VisibleEnd(), length())};
+    const std::size_t start = std::min(at, length() - 1) / kWholeTextLimit * kWholeTextLimit;
+    return {start, std::min(start + kWholeTextLimit, length())};
   }
 
   // The piece of that kind holding the character at pos: the character, its
   // word (by the lines' one word rule; one character standing between words
-  // is a piece of its own), or the whole line.
+  // is a piece of its own), or the line. A caret at the end stands on the
+  // line as a line edit's does ("where am I" reads it), on no character.
   Range range(std::size_t at, QAccessible::TextBoundaryType boundary) const {
+    const bool byLine = boundary != QAccessible::CharBoundary && boundary != QAccessible::WordBoundary;
+    if (byLine && length() > 0) return lineHolding(at);
     if (at >= length()) return {length(), length()};
-    switch (boundary) {
-      case QAccessible::CharBoundary: return {at, at + 1};
-      case QAccessible::WordBoundary: return line::PieceHolding(engine().Text(), at);
-      default: return whole();
-    }
+    if (boundary == QAccessible::CharBoundary) return {at, at + 1};
+    return line::PieceHolding(engine().Text(), at);
   }
 
   QString answer(Range piece, int* startOffset, int* endOffset) const {
@@ -147,6 +158,8 @@ class LineAccessible : public QAccessibleWidget,
     *endOffset = ToInt(piece.second);
     return line()->textIn(piece.first, piece.second);
   }
+
+  LineWidget* const line_;
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -172,11 +173,15 @@ QRect LineWidget::cursorRect() const {
 }
 
 // Out of the text or out of view costs nothing: an accessibility bridge asks
-// for every offset of a range it is given, however wide.
+// for every offset of a range it is given, however wide, one call each. Every
+// character is at least a pixel wide, so one that stands a view width or more
+// after the first in view is out of it without a walk of the view.
 QRect LineWidget::characterRect(std::size_t pos) const {
-  if (pos >= length()) return {};
   const std::size_t shown = engine_->ShownPos(pos);
-  if (shown < engine_->View().first || shown >= engine_->VisibleEnd()) return {};
+  const line::LineView view = engine_->View();
+  const auto mostInView = static_cast<std::size_t>(std::max(engine_->ViewWidth() - std::min(view.x, 0), 0));
+  if (shown < view.first || shown - view.first >= mostInView) return {};
+  if (pos >= length() || shown >= engine_->VisibleEnd()) return {};
   const int left = engine_->X(shown);
   const int right = engine_->X(shown + 1);
   const QRect band = LineBand(*this, readOnly_);
@@ -205,14 +210,20 @@ void LineWidget::repaintPart(const QRect& part) {
 }
 
 void LineWidget::changed() {
-  if (engine_->Caret() != announcedCaret_) {
-    announcedCaret_ = engine_->Caret();
-    if (QAccessible::isActive()) {
-      QAccessibleTextCursorEvent event(this, ToInt(announcedCaret_));
-      QAccessible::updateAccessibility(&event);
-    }
-  }
+  if (engine_->Length() != lengthAtFocus_) focusArriving_ = false;
+  tellCaret();
   pacer_.request(LineTextArea(*this, readOnly_));  // what changed: text, selection, caret
+}
+
+void LineWidget::tellCaret() {
+  if (focusArriving_ || engine_->Caret() == announcedCaret_) return;
+  announcedCaret_ = engine_->Caret();
+  const bool untold = untoldCaret_ == announcedCaret_;
+  untoldCaret_.reset();
+  if (!untold && QAccessible::isActive()) {
+    QAccessibleTextCursorEvent event(this, ToInt(announcedCaret_));
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 bool LineWidget::takesKey(const QKeyEvent* event) const {
@@ -239,6 +250,20 @@ bool LineWidget::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride && takesKey(static_cast<QKeyEvent*>(event))) {
     event->accept();
     return true;
+  }
+  // Qt tells assistive technology of the focus after the line has handled
+  // it, and so after the caret and selection that handling (and the
+  // controller's select-all) sets: a screen reader then takes the caret's
+  // move for news of another object, and the line's label is never said.
+  // The caret is told once Qt has told the focus: in the next pass of the
+  // event loop, or with the first edit of the text, which comes after it.
+  if (event->type() == QEvent::FocusIn && engine_ != nullptr) {
+    focusArriving_ = true;
+    lengthAtFocus_ = engine_->Length();
+    QTimer::singleShot(0, this, [this] {
+      focusArriving_ = false;
+      tellCaret();
+    });
   }
   return QWidget::event(event);
 }

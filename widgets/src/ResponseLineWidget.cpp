@@ -7,20 +7,20 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace widgets {
 namespace {
 
-// Text added at once up to this length is announced to accessibility clients
-// with the text; a longer burst only moves their caret, as a screen reader
-// would not read it out anyway.
+// A receive longer than this is a flood by itself: a screen reader is told
+// only where the caret went.
 constexpr std::size_t kAccessibleInsertLimit = 4096;
 
 }  // namespace
 
 ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
-    : LineWidget(true, parent, kStreamFrame, std::move(clock)) {
+    : LineWidget(true, parent, kStreamFrame, clock), clock_(std::move(clock)) {
   attach(view_);
 }
 
@@ -39,17 +39,28 @@ void ResponseLine::bytesChanged() {
   view_.TextChanged();
   const std::size_t after = told_ = view_.Length();
   if (after < before) ++generation_;
-  if (QAccessible::isActive() && after > before && after - before <= kAccessibleInsertLimit) {
-    QAccessibleTextInsertEvent event(this, static_cast<int>(std::min<std::size_t>(before, INT_MAX)),
-                                     textIn(before, after));
-    QAccessible::updateAccessibility(&event);
-  }
+  if (after > before) tellReceived(before, after);
   // Bytes added past the end of a view they leave in place show nothing new:
   // a paint would show the view as it was, and the paint of the caret's move
   // after them (the controller's, after every receive) would wait for the
   // next frame.
   if (after > before && view_.View() == view && view_.VisibleEnd() <= before) return;
   changed();
+}
+
+// A screen reader speaks a terminal's inserts as its output, so it is told
+// only as much of them as can be heard (see SpeechBudget), the newest part,
+// ending at the caret as a terminal's output does. Once a flood goes on, not
+// even the caret's move to the end is told: a screen reader reads the
+// character at a caret that moved (none, "blank") when it was not told of
+// text that ends there.
+void ResponseLine::tellReceived(std::size_t before, std::size_t after) {
+  const std::optional<std::size_t> spoken = speech_.take(after - before, clock_());
+  if (!spoken) return keepCaretUntoldAt(after);
+  if (*spoken == 0 || after - before > kAccessibleInsertLimit || !QAccessible::isActive()) return;
+  const std::size_t from = after - *spoken;
+  QAccessibleTextInsertEvent event(this, static_cast<int>(std::min<std::size_t>(from, INT_MAX)), textIn(from, after));
+  QAccessible::updateAccessibility(&event);
 }
 
 std::string ResponseLine::text() const { return text_.Render(0, text_.Length()); }

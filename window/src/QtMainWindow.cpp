@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "CommandCue.h"
 #include "TitleBar.h"
 #include "notation/notation.h"
 #include "terminal/AppTitle.h"
@@ -26,6 +27,7 @@
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
 #include "window/SaveBytes.h"
+#include "window/StatusCue.h"
 
 namespace window {
 namespace {
@@ -64,7 +66,7 @@ void QtMainWindow::drawOwnTitleBar() {
   if (shown) show();
 }
 
-QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
+QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent), cue_(new CommandCue(this)) {
   setWindowTitle(QStringLiteral("Corvane"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -97,9 +99,16 @@ void QtMainWindow::buildControls() {
   txtResponse_ = new widgets::ResponseLine(client);
   txtResponse_->setFont(LineFont());
   btnClearResp_ = new QPushButton(QStringLiteral("Clear"), client);
-  // The labels name the lines for screen readers.
+  // The labels name the lines for screen readers; the two Clear buttons are
+  // told apart by what they clear.
   label2->setBuddy(txtTextOut_);
   label3->setBuddy(txtResponse_);
+  btnClearOut_->setAccessibleName(QStringLiteral("Clear Output"));
+  btnClearResp_->setAccessibleName(QStringLiteral("Clear Response"));
+  // A screen reader presents a terminal (the response line's role) by its
+  // text and description alone, without its label: an empty one would say
+  // nothing at all.
+  txtResponse_->setAccessibleDescription(QStringLiteral("Received bytes"));
 
   // The twips are the least each control gets; a control whose text needs
   // more (a larger font, another style) grows, and what stands right of it
@@ -155,7 +164,10 @@ void QtMainWindow::buildMenus() {
   }
   addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::View))), MenuGroup::View);
   mnuConnect_ = menuBar()->addAction(QStringLiteral("&Connect"));
-  connect(mnuConnect_, &QAction::triggered, this, [this] { deliver({WindowEvent::Kind::ConnectClick}); });
+  connect(mnuConnect_, &QAction::triggered, this, [this] {
+    deliver({WindowEvent::Kind::ConnectClick});
+    cue_->commandRan({});
+  });
   addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::Help))), MenuGroup::Help);
 }
 
@@ -167,10 +179,13 @@ void QtMainWindow::addGroup(QMenu* menu, MenuGroup group) {
     action->setCheckable(checkable);
     action->setChecked(item.initiallyChecked);
     menuItems_[{group, item.index}] = action;
+    if (group == MenuGroup::Com) DescribeByToolTip(*action);
     connect(action, &QAction::triggered, this, [this, action, group, index = item.index] {
       // The controller owns the check marks: undo Qt's own toggle first.
       if (action->isCheckable()) action->setChecked(!action->isChecked());
+      const StatusPanels before = statusPanels();
       deliver({WindowEvent::Kind::MenuClick, index, group});
+      cue_->commandRan(QString::fromStdString(StatusCue(group, before, statusPanels())));
     });
   }
 }
@@ -236,6 +251,12 @@ QAction* QtMainWindow::menuAction(MenuGroup group, int index) const {
 
 QString QtMainWindow::statusPanel(int panel) const {
   return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+}
+
+StatusPanels QtMainWindow::statusPanels() const {
+  StatusPanels texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = panels_[i]->text().toStdString();
+  return texts;
 }
 
 std::u32string QtMainWindow::OutputText() const { return txtTextOut_->text(); }

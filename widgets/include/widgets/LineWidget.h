@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "line/LineEngine.h"
 #include "widgets/FramePacer.h"
@@ -104,6 +105,9 @@ class LineWidget : public QWidget {
   // technology where the caret went and asks for one repaint of the text
   // area per frame.
   virtual void changed();
+  // The caret's next move, when it goes to pos, is not told to assistive
+  // technology; any other move is.
+  void keepCaretUntoldAt(std::size_t pos) { untoldCaret_ = pos; }
   // The keys the line takes from window shortcuts while it has the focus.
   virtual bool takesKey(const QKeyEvent* event) const;
   // A key that moves, selects, copies or selects all; false for any other.
@@ -129,6 +133,7 @@ class LineWidget : public QWidget {
   void layoutChanged();
   void paintText(QPainter& painter) const;
   QByteArray offeredText();
+  void tellCaret();
 
   line::LineEngine* engine_ = nullptr;
   const bool readOnly_;
@@ -143,6 +148,9 @@ class LineWidget : public QWidget {
   std::size_t offerTo_ = 0;
   std::size_t offerGeneration_ = 0;
   bool offerFailureTold_ = false;  // a render of the offer found too little memory, and said so
+  std::optional<std::size_t> untoldCaret_;
+  bool focusArriving_ = false;  // from a focus-in to the next pass of the event loop
+  std::size_t lengthAtFocus_ = 0;
 };
 
 }  // namespace widgets

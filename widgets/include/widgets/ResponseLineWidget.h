@@ -8,6 +8,7 @@
 #include "bytes/ByteLog.h"
 #include "line/LineEngine.h"
 #include "line/ReceivedText.h"
+#include "pacing/SpeechBudget.h"
 #include "widgets/FramePacer.h"
 #include "widgets/LineWidget.h"
 
@@ -40,6 +41,8 @@ class ResponseLine : public LineWidget {
   void showBytes(const bytes::ByteLog& bytes, bool ascii);
   // The log has grown or has been cleared. The caret and the selection stay
   // (clamped to a cleared log). Bytes added out of view ask for no paint.
+  // Assistive technology is told of new text as a terminal's output, no more
+  // of a flood than can be spoken, and not of the caret's move to the end.
   void bytesChanged();
   // The whole text, rendered now.
   std::string text() const;
@@ -60,6 +63,10 @@ class ResponseLine : public LineWidget {
   std::size_t textGeneration() const override { return generation_; }
 
  private:
+  void tellReceived(std::size_t before, std::size_t after);
+
+  FramePacer::Clock clock_;
+  pacing::SpeechBudget speech_;
   line::ReceivedText text_;
   line::LineEngine view_{line::TextRef(text_), line::Align::Right};
   std::size_t told_ = 0;        // the length as of the last showBytes or bytesChanged

@@ -9,6 +9,7 @@
 
 #include "terminal/MainWindow.h"
 #include "terminal/WindowEvent.h"
+#include "window/StatusCue.h"
 
 class QAction;
 class QLabel;
@@ -20,6 +21,8 @@ class ResponseLine;
 }  // namespace widgets
 
 namespace window {
+
+class CommandCue;
 
 // The main window: builds the controls and menus, reports every event through
 // the event handler and carries out what it is asked. It decides nothing.
@@ -33,7 +36,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   ~QtMainWindow() override;
 
   void setEventHandler(EventHandler handler);
-  // Names the device behind port n (1 to 4) in its menu item's tooltip.
+  // Names the device behind port n (1 to 4) in its menu item's tooltip and
+  // accessible description.
   void setPortDevice(int n, const QString& device);
 
   // Delivers Load. Call before show(); when it has ended the program, the
@@ -87,8 +91,10 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void saveReceived();
   void copyFailed(const QString& reason);
   int px(int twips) const;
+  StatusPanels statusPanels() const;
 
   EventHandler handler_;
+  CommandCue* cue_;
   widgets::OutputLine* txtTextOut_ = nullptr;
   widgets::ResponseLine* txtResponse_ = nullptr;
   QPushButton* btnSend_ = nullptr;

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader needs of the lines beyond their text events: the
+// focus told before anything that comes with it, the line read with the
+// caret anywhere, a long text read piece by piece to its end, and a stream
+// of received bytes told no faster than it can be spoken.
+#include <gtest/gtest.h>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include "bytes/ByteLog.h"
+#include "widgets/OutputLineWidget.h"
+#include "widgets/ResponseLineWidget.h"
+
+namespace widgets {
+namespace {
+
+using Told = std::vector<std::string>;
+
+QObject* gWatched = nullptr;
+Told gTold;
+
+// "focus", "^5" (the caret went to 5) or "+3 abc" (abc inserted at 3).
+void Record(QAccessibleEvent* event) {
+  if (event->object() != gWatched) return;
+  switch (event->type()) {
+    case QAccessible::Focus: gTold.emplace_back("focus"); break;
+    case QAccessible::TextCaretMoved:
+      gTold.push_back("^" + std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+      break;
+    case QAccessible::TextInserted: {
+      const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+      gTold.push_back("+" + std::to_string(insert->changePosition()) + " " + insert->textInserted().toStdString());
+      break;
+    }
+    default: break;
+  }
+}
+
+class Listening {
+ public:
+  explicit Listening(QObject& widget) {
+    gWatched = &widget;
+    gTold.clear();
+    previous_ = QAccessible::installUpdateHandler(Record);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+  }
+  ~Listening() {
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    QAccessible::installUpdateHandler(previous_);
+    gWatched = nullptr;
+  }
+  Listening(const Listening&) = delete;
+  Listening& operator=(const Listening&) = delete;
+
+  Told take() { return std::exchange(gTold, {}); }
+
+ private:
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+QAccessibleTextInterface& TextOf(QWidget& line) {
+  return *QAccessible::queryAccessibleInterface(&line)->textInterface();
+}
+
+struct Piece {
+  QString text;
+  int start = -1;
+  int end = -1;
+};
+
+Piece AtOffset(QAccessibleTextInterface& text, int offset, QAccessible::TextBoundaryType boundary) {
+  Piece piece;
+  piece.text = text.textAtOffset(offset, boundary, &piece.start, &piece.end);
+  return piece;
+}
+
+class ScreenReaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_.resize(500, 60);
+    output_.setGeometry(0, 0, 377, output_.sizeHint().height());
+    response_.setGeometry(0, 30, 377, response_.sizeHint().height());
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  }
+
+  // A receive as the controller makes it, at `atMs` on the line's clock.
+  void receive(qint64 atMs, std::string_view bytes) {
+    nowMs_ = atMs;
+    log_.append(bytes);
+    response_.bytesChanged();
+    response_.setCursorPosition(response_.length());
+  }
+
+  qint64 nowMs_ = 0;
+  bytes::ByteLog log_;  // outlives the response line
+  QWidget window_;
+  OutputLine output_{&window_};
+  ResponseLine response_{&window_, [this] { return nowMs_; }};
+};
+
+TEST_F(ScreenReaderTest, ALineThatGainsTheFocusTellsItBeforeTheSelectionThatComesWithIt) {
+  output_.setText(U"ab cd");
+  output_.setCursorPosition(0);
+  response_.setFocus();
+  // As the controller does on GotFocus: all of the line selected.
+  QObject::connect(qApp, &QApplication::focusChanged, &output_, [this](QWidget*, QWidget* now) {
+    if (now == &output_) output_.selectAll();
+  });
+  Listening listening(output_);
+  output_.setFocus(Qt::BacktabFocusReason);
+  QCoreApplication::processEvents();
+  const Told told = listening.take();
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.front(), "focus");
+  EXPECT_NE(std::find(told.begin(), told.end(), "^5"), told.end());
+}
+
+TEST_F(ScreenReaderTest, TheLineIsReadWithTheCaretAnywhereTheEndIncluded) {
+  output_.setText(U"ab cd");
+  log_.append("ab cd");
+  response_.showBytes(log_, true);
+  for (QWidget* line : {static_cast<QWidget*>(&output_), static_cast<QWidget*>(&response_)}) {
+    SCOPED_TRACE(line->metaObject()->className());
+    QAccessibleTextInterface& text = TextOf(*line);
+    for (const int offset : {0, 3, 5}) {
+      const Piece piece = AtOffset(text, offset, QAccessible::LineBoundary);
+      EXPECT_EQ(piece.text, "ab cd") << offset;
+      EXPECT_EQ(std::pair(piece.start, piece.end), std::pair(0, 5)) << offset;
+    }
+    EXPECT_EQ(AtOffset(text, 5, QAccessible::CharBoundary).text, "");
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&response_)->role(), QAccessible::Terminal);
+}
+
+// Say all reads on from the end of each piece it was given.
+TEST_F(ScreenReaderTest, ALongTextIsReadInPiecesFromItsStartToItsEnd) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200000; ++i) bytes += std::to_string(i) + ' ';
+  log_.append(bytes);
+  response_.showBytes(log_, true);
+  QAccessibleTextInterface& text = TextOf(response_);
+  for (const auto boundary : {QAccessible::SentenceBoundary, QAccessible::LineBoundary}) {
+    std::string read;
+    Piece piece = AtOffset(text, 0, boundary);
+    while (!piece.text.isEmpty()) {
+      ASSERT_EQ(piece.start, static_cast<int>(read.size()));
+      ASSERT_LE(piece.end - piece.start, 64 * 1024);
+      read += piece.text.toStdString();
+      piece.text = text.textAfterOffset(piece.start, boundary, &piece.start, &piece.end);
+    }
+    EXPECT_EQ(read, bytes);
+  }
+  const int end = static_cast<int>(bytes.size());
+  const Piece last = AtOffset(text, end, QAccessible::LineBoundary);
+  EXPECT_EQ(last.end, end);
+  EXPECT_EQ(last.text.toStdString(), bytes.substr(static_cast<std::size_t>(last.start)));
+  Piece before;
+  before.text = text.textBeforeOffset(last.start, QAccessible::LineBoundary, &before.start, &before.end);
+  EXPECT_EQ(before.end, last.start);
+}
+
+TEST_F(ScreenReaderTest, AStreamIsToldAsFastAsItCanBeSpokenAndAFloodNotAtAll) {
+  response_.showBytes(log_, true);
+  Listening listening(response_);
+  receive(0, std::string(100, 'a'));
+  EXPECT_EQ(listening.take(), (Told{"+0 " + std::string(100, 'a'), "^100"}));
+  // 61 characters of the budget are left: the newest of them are told.
+  receive(100, std::string(50, 'b') + std::string(50, 'c'));
+  EXPECT_EQ(listening.take(), (Told{"+139 " + std::string(11, 'b') + std::string(50, 'c'), "^200"}));
+  QTest::keyClick(&response_, Qt::Key_Left);
+  EXPECT_EQ(listening.take(), Told{"^199"});
+  receive(200, "ddd");
+  receive(300, "eee");
+  EXPECT_EQ(listening.take(), Told{});
+  receive(1300, "OK");
+  EXPECT_EQ(listening.take(), (Told{"+206 OK", "^208"}));
+}
+
+}  // namespace
+}  // namespace widgets

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/StatusCue.h"
+
+#include <cstddef>
+
+namespace window {
+namespace {
+
+// The panel a group's items set, 1 to 4; 0 for none.
+int PanelOf(MenuGroup group) {
+  switch (group) {
+    case MenuGroup::Com: return 2;
+    case MenuGroup::Speed:
+    case MenuGroup::DataBits:
+    case MenuGroup::Parity:
+    case MenuGroup::Stop: return 3;
+    case MenuGroup::View: return 4;
+    case MenuGroup::Help: return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string StatusCue(MenuGroup group, const StatusPanels& before, const StatusPanels& after) {
+  const int own = PanelOf(group);
+  if (own == 0) return {};
+  std::string cue;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (static_cast<int>(i) + 1 != own && after[i] == before[i]) continue;
+    if (!cue.empty()) cue += ", ";
+    cue += after[i];
+  }
+  return cue;
+}
+
+}  // namespace window
