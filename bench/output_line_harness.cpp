@@ -30,8 +30,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "terminal/TerminalController.h"
-#include "testkit/FakePort.h"
+#include "testkit/WindowOnFakePort.h"
 #include "widgets/OutputLineWidget.h"
 #include "window/QtMainWindow.h"
 
@@ -94,18 +93,11 @@ double IdleCpuPercent(double seconds) {
 }
 
 struct Harness {
-  terminal::testing::FakePort port;
-  window::QtMainWindow frmMain;
-  terminal::TerminalController controller{frmMain, port};
+  test_support::WindowOnFakePort wired;
+  window::QtMainWindow& frmMain = wired.frmMain;
 
   Harness() {
-    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller.handle(e); });
-    port.available = {1};
-    frmMain.load();
-    frmMain.connectAction()->trigger();
-    frmMain.show();
-    frmMain.activateWindow();
-    if (!QTest::qWaitForWindowActive(&frmMain)) std::fprintf(stderr, "the window did not become active\n");
+    if (!wired.showActive()) std::fprintf(stderr, "the window did not become active\n");
   }
   widgets::OutputLine* line() { return frmMain.outputLine(); }
   void emptyLine() {
@@ -181,7 +173,7 @@ void MeasureOutputLine(std::size_t length) {
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
   Report("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", "<= 300 ms");
-  std::printf("   committed %zu bytes, line now %zu characters\n", h.controller.state().strOutput.size(),
+  std::printf("   committed %zu bytes, line now %zu characters\n", h.wired.controller.state().strOutput.size(),
               h.line()->length());
 
   // The same in the hex view: a line of " 41 42 ...", three characters a byte.

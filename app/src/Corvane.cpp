@@ -9,7 +9,7 @@
 
 namespace app {
 
-Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_) {
+Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_, strReceived_) {
   frmMain_.setWindowIcon(ProgramIcon());
   for (int n = 1; n <= serial::kPortCount; ++n) frmMain_.setPortDevice(n, QFile::decodeName(ports.Device(n).c_str()));
   frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });

@@ -15,8 +15,9 @@ using window::MenuGroup;
 using window::TextLine;
 using window::WindowEvent;
 
-TerminalController::TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1)
-    : frmMain_(frmMain), MSComm1_(MSComm1) {}
+TerminalController::TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1,
+                                       bytes::ByteLog& strReceived)
+    : frmMain_(frmMain), MSComm1_(MSComm1), state_{.strReceived = strReceived, .strOutput = {}} {}
 
 void TerminalController::handle(const WindowEvent& event) {
   deliver([&] { route(event); });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "bytes/ByteLog.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialPort.h"
 #include "terminal/TerminalController.h"
@@ -39,6 +40,9 @@ class Corvane {
  private:
   void onComm();
 
+  // First, so that it goes last: the window reads the bytes (to paint them,
+  // to answer a screen reader) until the window itself is gone.
+  bytes::ByteLog strReceived_;
   window::QtMainWindow frmMain_;
   serial::QtSerialPort MSComm1_;
   terminal::TerminalController controller_;
