@@ -43,7 +43,11 @@ std::unique_ptr<Application> Application::Start(int& argc, char** argv) {
   return std::unique_ptr<Application>(new Application(argc, argv));
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Corvane"));
+  // Task bars and docks match the window to corvane.desktop by this name.
+  setDesktopFileName(QStringLiteral("corvane"));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
