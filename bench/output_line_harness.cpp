@@ -31,6 +31,7 @@
 
 #include "app/Application.h"
 #include "testkit/WindowOnFakePort.h"
+#include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
 #include "window/QtMainWindow.h"
 
@@ -214,8 +215,8 @@ void MeasureLineEdit(std::size_t length) {
   std::printf("== reference: QLineEdit, %.1f MB\n", static_cast<double>(length) / 1e6);
   QLineEdit edit;
   edit.setMaxLength(INT_MAX);
-  edit.setFont(QFont(QStringLiteral("Times New Roman"), 9));
-  edit.resize(377, edit.sizeHint().height());
+  edit.setFont(widgets::LineFont());
+  edit.resize(widgets::kLineWidth, edit.sizeHint().height());
   edit.show();
   edit.activateWindow();
   if (!QTest::qWaitForWindowActive(&edit)) std::fprintf(stderr, "the line edit did not become active\n");

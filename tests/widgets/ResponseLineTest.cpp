@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PaintRecorder.h"
+#include "widgets/LineLook.h"
 #include "widgets/ResponseLineWidget.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,8 @@ class FrameCountingStyle : public QProxyStyle {
 class ResponseLineTest : public testing::Test {
  protected:
   void SetUp() override {
-    line_.setFont(QFont(QStringLiteral("Times New Roman"), 9));
-    line_.resize(377, line_.sizeHint().height());
+    line_.setFont(widgets::LineFont());
+    line_.resize(widgets::kLineWidth, line_.sizeHint().height());
     line_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&line_));
     QGuiApplication::clipboard()->setText(QStringLiteral("stale"));

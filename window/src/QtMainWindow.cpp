@@ -20,6 +20,7 @@
 
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
+#include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
 #include "window/SaveBytes.h"
@@ -36,12 +37,6 @@ constexpr int kControlsHeight = 900;  // the status bar is docked below
 constexpr int kStatusHeight = 255;
 constexpr int kPanelWidths[4] = {1200, 720, 1280, 700};
 constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
-
-QFont LineFont() {
-  QFont font(QStringLiteral("Times New Roman"), 9);
-  font.setStyleHint(QFont::Serif);
-  return font;
-}
 
 }  // namespace
 
@@ -72,11 +67,11 @@ void QtMainWindow::buildControls() {
   auto* label3 = new QLabel(QStringLiteral("Response:"), client);
   txtTextOut_ = new widgets::OutputLine(client);
   txtTextOut_->setText(U"Text1");  // the design text, until startup clears the line
-  txtTextOut_->setFont(LineFont());
+  txtTextOut_->setFont(widgets::LineFont());
   btnSend_ = new QPushButton(QStringLiteral("Send"), client);
   btnClearOut_ = new QPushButton(QStringLiteral("Clear"), client);
   txtResponse_ = new widgets::ResponseLine(client);
-  txtResponse_->setFont(LineFont());
+  txtResponse_->setFont(widgets::LineFont());
   btnClearResp_ = new QPushButton(QStringLiteral("Clear"), client);
   // The labels name the lines for screen readers.
   label2->setBuddy(txtTextOut_);
