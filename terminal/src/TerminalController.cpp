@@ -70,7 +70,7 @@ void TerminalController::route(const WindowEvent& event) {
 }
 
 std::string TerminalController::render(std::string_view bytes) const {
-  return state_.bAscii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
+  return notation::Render(notation::ViewOf(state_.bAscii), bytes);
 }
 
 void TerminalController::caretToEnd(TextLine line) { frmMain_.SetSelStart(line, frmMain_.TextLength(line)); }
