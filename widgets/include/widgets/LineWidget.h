@@ -59,6 +59,9 @@ class LineWidget : public QWidget {
   // The characters [from, to) as a window text, clamped to the text.
   virtual QString textIn(std::size_t from, std::size_t to) const = 0;
   bool readOnly() const { return readOnly_; }
+  // Replaces [start, end) as the user would, for assistive technology; a
+  // read-only line leaves its text as it is.
+  virtual void replace(std::size_t /*start*/, std::size_t /*end*/, const QString& /*text*/) {}
   // The context menu; the caller owns it.
   virtual QMenu* createContextMenu() = 0;
 
