@@ -55,11 +55,6 @@ void GrowingBytes::append(std::string_view bytes) {
   size_ += bytes.size();
 }
 
-void GrowingBytes::assign(std::string_view bytes) {
-  clear();
-  append(bytes);
-}
-
 void GrowingBytes::clear() {
 #if defined(__linux__)
   if (capacity_ >= kMapped) {

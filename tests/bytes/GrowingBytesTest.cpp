@@ -41,19 +41,14 @@ TEST(GrowingBytes, KeepsEveryByteWhileGrowingPastTheSizeWhereItMapsItsOwnPages) 
   EXPECT_EQ(bytes, "small again");
 }
 
-TEST(GrowingBytes, AssignReplacesAndClearEmpties) {
+TEST(GrowingBytes, ClearEmptiesAndTheNextAppendStartsAfresh) {
   GrowingBytes bytes;
   bytes.append(std::string(1000, 'a'));
-  bytes.assign("xyz");
-  EXPECT_EQ(bytes, "xyz");
-  bytes.append(std::string("\0\xFF", 2));
-  EXPECT_EQ(bytes, std::string_view("xyz\0\xFF", 5));
-  bytes.assign("");
-  EXPECT_TRUE(bytes.empty());
-  bytes.append("again");
   bytes.clear();
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(bytes, "");
+  bytes.append(std::string("xyz\0\xFF", 5));
+  EXPECT_EQ(bytes, std::string_view("xyz\0\xFF", 5));
 }
 
 TEST(GrowingBytes, AMovedFromBufferIsEmptyAndUsable) {

@@ -48,8 +48,6 @@ class LineWidget : public QWidget {
   void copy();
 
   const line::LineEngine& engine() const { return *engine_; }
-  // The character at the left edge of the view (partly cut off, maybe).
-  std::size_t firstVisible() const { return engine_->View().first; }
   // Where the caret is drawn, in widget coordinates.
   QRect cursorRect() const;
   // The character at pos, in widget coordinates; empty when out of view.
