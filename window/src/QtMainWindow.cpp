@@ -187,8 +187,9 @@ void QtMainWindow::setPortDevice(int n, const QString& device) {
 
 void QtMainWindow::load() { deliver({WindowEvent::Kind::Load}); }
 
-// The handler shows its own failures; this is the last stop before Qt's
-// event loop, which must never see an exception.
+// The handler shows its own failures. What it lets through (a failure to show
+// one) is logged here, not left to Application::notify: Load is delivered
+// before the event loop runs, where that net does not reach.
 void QtMainWindow::deliver(const WindowEvent& event) {
   if (!handler_ || ended_) return;
   try {
