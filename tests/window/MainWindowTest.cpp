@@ -333,6 +333,7 @@ TEST_F(MainWindowTest, ScreenReadersReadTheLinesByTheirLabelsAndTheResponseText)
   EXPECT_EQ(response->text(QAccessible::Name), "Response:");
   EXPECT_EQ(response->role(), QAccessible::EditableText);
   EXPECT_TRUE(response->state().readOnly);
+  EXPECT_EQ(response->editableTextInterface(), nullptr);
   QAccessibleTextInterface* text = response->textInterface();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->characterCount(), 7);
