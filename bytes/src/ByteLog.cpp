@@ -10,8 +10,8 @@ namespace bytes {
 namespace {
 
 // The ASCII-view length of bytes, counted in runs short enough for an 8-bit
-// sum (at most 3 a byte). Compiled with -O3, which vectorises it: 6.6 GB/s
-// on 4 KiB of random bytes here, against 1.3 GB/s for a table lookup a byte.
+// sum (at most 3 a byte). Compiled with -O3, which vectorises it, some five
+// times as fast as a table lookup a byte (docs/PERFORMANCE.md).
 std::size_t EscapedLengthOf(std::string_view bytes) {
   constexpr std::size_t kRun = 80;
   std::size_t length = bytes.size();
