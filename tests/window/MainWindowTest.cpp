@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   EXPECT_EQ(QApplication::focusWidget(), frmMain().outputLine());
 }
 
-TEST(QtMainWindow, AHandlerThatThrowsNeverReachesTheEventLoop) {
+TEST(QtMainWindowTest, AHandlerThatThrowsNeverReachesTheEventLoop) {
   window::QtMainWindow frmMain;
   std::vector<window::WindowEvent::Kind> delivered;
   frmMain.setEventHandler([&](const window::WindowEvent& event) {
