@@ -70,3 +70,4 @@ package: deps
 
 clean:
 	rm -rf build build-*
+	git worktree prune  # the copy scripts/mutants keeps in build-mutants/

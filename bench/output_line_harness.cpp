@@ -7,7 +7,10 @@
 // measured in the same run as the reference.
 //
 //   output-line-harness [--mb N] [--selected-mb N] [--reference-mb N]
-//   (defaults 10, 300 and 1)
+//   (defaults 10, 300 and 1; 0 skips the selection or the reference)
+//
+// Each figure with a target is checked against it; the exit status is 1 when
+// any missed it, 2 for flags it does not take.
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -23,17 +26,20 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/Application.h"
 #include "bytes/ByteLog.h"
-#include "terminal/TerminalController.h"
-#include "testkit/FakePort.h"
+#include "testkit/WindowOnFakePort.h"
+#include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
@@ -97,18 +103,11 @@ double IdleCpuPercent(double seconds) {
 }
 
 struct Harness {
-  terminal::testing::FakePort port;
-  window::QtMainWindow frmMain;
-  terminal::TerminalController controller{frmMain, port};
+  test_support::WindowOnFakePort wired;
+  window::QtMainWindow& frmMain = wired.frmMain;
 
   Harness() {
-    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller.handle(e); });
-    port.available = {1};
-    frmMain.load();
-    frmMain.connectAction()->trigger();
-    frmMain.show();
-    frmMain.activateWindow();
-    if (!QTest::qWaitForWindowActive(&frmMain)) std::fprintf(stderr, "the window did not become active\n");
+    if (!wired.showActive()) std::fprintf(stderr, "the window did not become active\n");
   }
   widgets::OutputLine* line() { return frmMain.outputLine(); }
   void emptyLine() {
@@ -124,8 +123,20 @@ struct Harness {
   }
 };
 
-void Report(const char* measure, double value, const char* unit, const char* target) {
-  std::printf("%-52s %12.3f %-4s (target %s)\n", measure, value, unit, target);
+constexpr double kNoTarget = std::numeric_limits<double>::infinity();
+bool missedATarget = false;  // main's exit status: a target printed but not enforced would check nothing
+
+// One figure, and the most it may be: a figure above its target is marked
+// and makes the harness fail.
+void Report(const char* measure, double value, const char* unit, double atMost = kNoTarget) {
+  if (atMost == kNoTarget) {
+    std::printf("%-52s %12.3f %s\n", measure, value, unit);
+  } else {
+    const bool missed = !(value <= atMost);
+    missedATarget = missedATarget || missed;
+    std::printf("%-52s %12.3f %-4s (target <= %g %s)%s\n", measure, value, unit, atMost, unit,
+                missed ? "  MISSED" : "");
+  }
   std::fflush(stdout);
 }
 
@@ -141,10 +152,10 @@ void MeasureOutputLine(std::size_t length) {
   double start = Now();
   QTest::keyClick(h.line(), Qt::Key_V, Qt::ControlModifier);
   Settle(h.line());
-  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", "<= 200 ms");
+  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", 200);
   QGuiApplication::clipboard()->clear();
 
-  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", "<= 1 %");
+  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", 1);
   std::printf("   the line %s the focus\n", h.line()->hasFocus() ? "had" : "did NOT have");
 
   // One key at the end, at the start and in the middle, each with its paint;
@@ -161,11 +172,11 @@ void MeasureOutputLine(std::size_t length) {
     }
     return samples;
   };
-  Report("a key at the end, median of 50", Median(keyAt(h.line()->length(), 50)), "ms", "<= 2 ms");
+  Report("a key at the end, median of 50", Median(keyAt(h.line()->length(), 50)), "ms", 2);
   const std::vector<double> atStart = keyAt(0, 50);
-  Report("a key at the start, first after the caret moved", atStart.front(), "ms", "<= 2 ms");
-  Report("a key at the start, median of 50", Median(atStart), "ms", "<= 2 ms");
-  Report("a key in the middle, first after the caret moved", keyAt(h.line()->length() / 2, 1).front(), "ms", "<= 2 ms");
+  Report("a key at the start, first after the caret moved", atStart.front(), "ms", 2);
+  Report("a key at the start, median of 50", Median(atStart), "ms", 2);
+  Report("a key in the middle, first after the caret moved", keyAt(h.line()->length() / 2, 1).front(), "ms", 2);
 
   // The keyboard menu with the long text in the line: Alt+V until it shows.
   start = Now();
@@ -173,7 +184,7 @@ void MeasureOutputLine(std::size_t length) {
   QMenu* menu = h.viewMenu()->menu();
   while (!menu->isVisible() && Now() - start < 30) QCoreApplication::processEvents();
   Settle(menu);
-  Report("View menu from the keyboard, until shown", (Now() - start) * 1e3, "ms", "-");
+  Report("View menu from the keyboard, until shown", (Now() - start) * 1e3, "ms");
   QTest::keyClick(menu, Qt::Key_Escape);
   QTest::keyClick(h.frmMain.menuBar(), Qt::Key_Escape);
 
@@ -183,8 +194,8 @@ void MeasureOutputLine(std::size_t length) {
   start = Now();
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
-  Report("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", "<= 300 ms");
-  std::printf("   committed %zu bytes, line now %zu characters\n", h.controller.state().strOutput.size(),
+  Report("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", 300);
+  std::printf("   committed %zu bytes, line now %zu characters\n", h.wired.controller.state().strOutput.size(),
               h.line()->length());
 
   // The same in the hex view: a line of " 41 42 ...", three characters a byte.
@@ -200,7 +211,7 @@ void MeasureOutputLine(std::size_t length) {
   start = Now();
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
-  Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", "<= 300 ms");
+  Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", 300);
   h.frmMain.menuAction(window::MenuGroup::View, 0)->trigger();
 
   // Memory: what the line holds per character, after a paste and after
@@ -212,11 +223,13 @@ void MeasureOutputLine(std::size_t length) {
   Settle(h.line());
   QGuiApplication::clipboard()->clear();
   const double pasted = ResidentBytes();
-  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B", "<= 4 B");
+  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B", 4);
   QTest::keyClick(h.line(), Qt::Key_Z, Qt::ControlModifier);
   Settle(h.line());
+  // No more than held: a copy kept for the redo would double it, where the
+  // allocator and page rounding move it by a few hundredths.
   Report("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
-         "no more than held");
+         1.25 * (pasted - before) / static_cast<double>(length));
 
   // Paste after paste over the whole line: the undo history keeps what each
   // one replaced, up to its bound.
@@ -231,8 +244,10 @@ void MeasureOutputLine(std::size_t length) {
   }
   QGuiApplication::clipboard()->clear();
   std::printf("   %d pastes, each over the whole line\n", kPastes);
+  // The line and one step of the history, at 4 B a character each, and
+  // what the history's budget of 16 Mi characters holds besides.
   Report("memory held after the pastes, line and history", (ResidentBytes() - empty) / 1e6, "MB",
-         "<= 4 B a character of the line, twice, + 64 MiB");
+         (8.0 * static_cast<double>(length) + 64.0 * 1024 * 1024) / 1e6);
   h.emptyLine();
 }
 
@@ -244,7 +259,7 @@ void MeasureSelectionKeys(std::size_t length) {
   log.append(std::string(length, 'x'));
   QWidget window;
   widgets::ResponseLine line(&window);
-  line.setGeometry(0, 0, 377, line.sizeHint().height());
+  line.setGeometry(0, 0, widgets::kLineWidth, line.sizeHint().height());
   line.showBytes(log, true);
   window.show();
   window.activateWindow();
@@ -260,7 +275,7 @@ void MeasureSelectionKeys(std::size_t length) {
     Settle(&line);
     samples.push_back((Now() - t0) * 1e3);
   }
-  Report("Shift+Left, median of 9", Median(samples), "ms", "<= 2 ms");
+  Report("Shift+Left, median of 9", Median(samples), "ms", 2);
 }
 
 // The reference: a QLineEdit with the same font and no length limit.
@@ -269,8 +284,8 @@ void MeasureLineEdit(std::size_t length) {
   std::printf("== reference: QLineEdit, %.1f MB\n", static_cast<double>(length) / 1e6);
   QLineEdit edit;
   edit.setMaxLength(INT_MAX);
-  edit.setFont(QFont(QStringLiteral("Times New Roman"), 9));
-  edit.resize(377, edit.sizeHint().height());
+  edit.setFont(widgets::LineFont());
+  edit.resize(widgets::kLineWidth, edit.sizeHint().height());
   edit.show();
   edit.activateWindow();
   if (!QTest::qWaitForWindowActive(&edit)) std::fprintf(stderr, "the line edit did not become active\n");
@@ -279,11 +294,10 @@ void MeasureLineEdit(std::size_t length) {
   const double start = Now();
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
   Settle(&edit);
-  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", "-");
+  Report("paste, until the window answers", (Now() - start) * 1e3, "ms");
   QGuiApplication::clipboard()->clear();
-  Report("memory per character held, after a paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
-         "-");
-  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", "-");
+  Report("memory per character held, after a paste", (ResidentBytes() - before) / static_cast<double>(length), "B");
+  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%");
   std::vector<double> samples;
   for (int i = 0; i < 5; ++i) {
     const double t0 = Now();
@@ -291,7 +305,16 @@ void MeasureLineEdit(std::size_t length) {
     Settle(&edit);
     samples.push_back((Now() - t0) * 1e3);
   }
-  Report("a key at the end, median of 5", Median(samples), "ms", "-");
+  Report("a key at the end, median of 5", Median(samples), "ms");
+}
+
+// A size in megabytes, the whole of `text`: false for anything else.
+bool Megabytes(std::string_view text, double& out) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0)) return false;
+  out = value;
+  return true;
 }
 
 }  // namespace
@@ -303,14 +326,22 @@ int main(int argc, char** argv) {
   double mb = 10;
   double referenceMb = 1;
   double selectedMb = 300;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--mb") == 0) mb = std::atof(argv[i + 1]);
-    if (std::strcmp(argv[i], "--reference-mb") == 0) referenceMb = std::atof(argv[i + 1]);
-    if (std::strcmp(argv[i], "--selected-mb") == 0) selectedMb = std::atof(argv[i + 1]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    double* const value = flag == "--mb"             ? &mb
+                          : flag == "--reference-mb" ? &referenceMb
+                          : flag == "--selected-mb"  ? &selectedMb
+                                                     : nullptr;
+    if (value == nullptr || i + 1 == argc || !Megabytes(argv[++i], *value)) {
+      std::fprintf(
+          stderr,
+          "usage: output-line-harness [--mb N] [--selected-mb N] [--reference-mb N]  (N megabytes, 0 or more)\n");
+      return 2;
+    }
   }
   std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
   MeasureOutputLine(static_cast<std::size_t>(mb * 1e6));
   if (selectedMb > 0) MeasureSelectionKeys(static_cast<std::size_t>(selectedMb * 1e6));
   if (referenceMb > 0) MeasureLineEdit(static_cast<std::size_t>(referenceMb * 1e6));
-  return 0;
+  return missedATarget ? 1 : 0;
 }

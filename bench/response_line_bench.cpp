@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bytes/ByteLog.h"
+#include "widgets/LineLook.h"
 #include "widgets/ResponseLineWidget.h"
 
 namespace {
@@ -32,8 +33,8 @@ std::string RandomBytes(std::size_t length) {
 class ShownLine {
  public:
   ShownLine() {
-    line_.setFont(QFont(QStringLiteral("Times New Roman"), 9));
-    line_.resize(377, line_.sizeHint().height());
+    line_.setFont(widgets::LineFont());
+    line_.resize(widgets::kLineWidth, line_.sizeHint().height());
     line_.show();
     QApplication::processEvents();
   }

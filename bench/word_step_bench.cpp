@@ -2,8 +2,8 @@
 // What a word step and a double-click cost in the longest word there can be:
 // one letter received 300 MB long, and typed 10 M characters long. Every word
 // walk stops after line::kWordReach characters, so the cost is that of the
-// reach, not of the run (before the bound, 0.6 s of CPU for Ctrl+Left and
-// 1.2 s for a double-click at 300 MB). The budget is 50 ms of CPU each.
+// reach, not of the run (docs/PERFORMANCE.md has what it cost before the
+// bound). The budget is 50 ms of CPU each.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,20 +1,59 @@
 # The libraries that depend on the standard library alone. corvane_qt_free()
-# checks that claim at configure time and, with CORVANE_CLANG_TIDY, runs
-# clang-tidy (.clang-tidy at the root) on their sources as they compile; the
-# qt_free target builds them all, which is what the tidy preset builds.
+# marks a library as such and, with CORVANE_CLANG_TIDY, runs clang-tidy
+# (.clang-tidy at the root) on its sources as they compile; the qt_free
+# target builds them all, which is what the tidy preset builds. Once the whole
+# project is configured, the claim is checked over everything each of them
+# links, directly or through other libraries: configure fails if Qt is among it.
 add_custom_target(qt_free)
 
 if(CORVANE_CLANG_TIDY)
   find_program(CORVANE_CLANG_TIDY_EXE NAMES clang-tidy clang-tidy-14 REQUIRED)
 endif()
 
-function(corvane_qt_free target)
-  get_target_property(links ${target} LINK_LIBRARIES)
-  foreach(lib IN LISTS links)
-    if(lib MATCHES "^Qt6?::")
-      message(FATAL_ERROR "${target} is declared Qt-free but links ${lib}")
+# The first Qt library that `target` reaches through its links, as a chain
+# "a -> b -> Qt6::Core", in `out`; empty when it reaches none.
+function(corvane_qt_reached target chain out)
+  set(${out} "" PARENT_SCOPE)
+  set(links)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(more ${target} ${property})
+    if(more)
+      list(APPEND links ${more})
     endif()
   endforeach()
+  foreach(lib IN LISTS links)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(lib MATCHES "^Qt6?::")
+      set(${out} "${chain} -> ${lib}" PARENT_SCOPE)
+      return()
+    endif()
+    if(TARGET ${lib})
+      corvane_qt_reached(${lib} "${chain} -> ${lib}" found)
+      if(found)
+        set(${out} "${found}" PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+function(corvane_check_qt_free)
+  get_property(targets GLOBAL PROPERTY CORVANE_QT_FREE_TARGETS)
+  foreach(target IN LISTS targets)
+    corvane_qt_reached(${target} ${target} found)
+    if(found)
+      message(FATAL_ERROR "${target} is declared Qt-free but links Qt: ${found}")
+    endif()
+  endforeach()
+endfunction()
+
+function(corvane_qt_free target)
+  get_property(deferred GLOBAL PROPERTY CORVANE_QT_FREE_TARGETS DEFINED)
+  if(NOT deferred)
+    define_property(GLOBAL PROPERTY CORVANE_QT_FREE_TARGETS BRIEF_DOCS "Qt-free libraries" FULL_DOCS "Qt-free libraries")
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL corvane_check_qt_free)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY CORVANE_QT_FREE_TARGETS ${target})
   add_dependencies(qt_free ${target})
   if(CORVANE_CLANG_TIDY)
     set_target_properties(${target} PROPERTIES CXX_CLANG_TIDY "${CORVANE_CLANG_TIDY_EXE};--warnings-as-errors=*")

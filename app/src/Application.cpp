@@ -23,12 +23,10 @@ namespace {
 // and before it paints again a part it has handed over, it waits for the
 // server to be done with it: a round trip to the server, and a wake-up of
 // Qt's X event thread, for every repaint. Sent over the socket instead, the
-// pixels of a line's text area (some 100 KB) cost less than the wait: a key
-// in the output line takes 0.16 ms instead of 0.25 and the idle window uses
-// a fifth less (output-line-harness under Xvfb, side by side), and while a
-// line streamed at 20 paints a second the waits were a fifth of the
-// program's CPU. A repaint of the whole window, as on a resize, costs a copy
-// of its pixels more. Qt reads the variable once, when it connects to the
+// pixels of a line's text area (some 100 KB) cost less than the wait, for a
+// key, for the idle window and for a streaming line (docs/PERFORMANCE.md).
+// A repaint of the whole window, as on a resize, costs a copy of its pixels
+// more. Qt reads the variable once, when it connects to the
 // display; a value the user set is left as it is.
 void SendPixelsOverTheSocket() {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
@@ -47,6 +45,9 @@ std::unique_ptr<Application> Application::Start(int& argc, char** argv) {
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Corvane"));
+  // Task bars and docks match the window to corvane.desktop by this name.
+  setDesktopFileName(QStringLiteral("corvane"));
   connect(this, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
 }
 

@@ -26,9 +26,7 @@ constexpr std::size_t kSampleBytes = 64;
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
 
-std::string Render(std::string_view bytes, bool ascii) {
-  return ascii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
-}
+std::string Render(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
 
 // Selects in the line, as a user would, the text of kSampleBytes bytes at
 // random byte offsets and compares it with their rendering; where each

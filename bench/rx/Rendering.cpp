@@ -13,9 +13,7 @@ namespace {
 // threshold and so never shows up in the memory measured around it.
 constexpr std::size_t kSlice = 16 * 1024;
 
-std::string Render(std::string_view bytes, bool ascii) {
-  return ascii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
-}
+std::string Render(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
 
 // Calls visit with the rendering of each slice of bytes, in order, while it
 // returns true; returns whether every call did.

@@ -2,41 +2,23 @@
 #include "bytes/ByteLog.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+
+#include "notation/notation.h"
 
 namespace bytes {
 namespace {
 
-// What a byte's token adds to its one character, from comparisons alone so
-// that the loop below vectorises (a table lookup per byte does not): 3 for
-// a "\xHH" byte, 1 for the two-character escapes, else 0.
-constexpr unsigned ExtraOf(unsigned char b) {
-  const bool hex = static_cast<unsigned char>(b - 32) > 94;
-  const bool letter = b == 8 || b == 9 || b == 10 || b == 13;
-  return (hex ? 3u : 0u) - (letter ? 2u : 0u) + (b == 92 ? 1u : 0u);
-}
-
-// The length of each byte's ASCII-view token. The notation owns the tokens;
-// a test checks every byte's size here against its rendering.
-constexpr std::array<std::uint8_t, 256> MakeEscapedSizes() {
-  std::array<std::uint8_t, 256> sizes{};
-  for (unsigned b = 0; b < 256; ++b) sizes[b] = static_cast<std::uint8_t>(1 + ExtraOf(static_cast<unsigned char>(b)));
-  return sizes;
-}
-
-constexpr std::array<std::uint8_t, 256> kEscapedSizes = MakeEscapedSizes();
-
 // The ASCII-view length of bytes, counted in runs short enough for an 8-bit
-// sum (at most 3 a byte). Compiled with -O3, which vectorises it: 6.6 GB/s
-// on 4 KiB of random bytes here, against 1.3 GB/s for a table lookup a byte.
+// sum (at most 3 a byte). Compiled with -O3, which vectorises it, some five
+// times as fast as a table lookup a byte (docs/PERFORMANCE.md).
 std::size_t EscapedLengthOf(std::string_view bytes) {
   constexpr std::size_t kRun = 80;
   std::size_t length = bytes.size();
   for (std::size_t at = 0; at < bytes.size(); at += kRun) {
     std::uint8_t extra = 0;
     for (const char c : bytes.substr(at, kRun)) {
-      extra = static_cast<std::uint8_t>(extra + ExtraOf(static_cast<unsigned char>(c)));
+      extra = static_cast<std::uint8_t>(extra + notation::EscapedSize(static_cast<unsigned char>(c)) - 1);
     }
     length += extra;
   }
@@ -88,7 +70,7 @@ std::size_t ByteLog::byteAtEscaped(std::size_t pos) const {
   std::size_t i = block * kBlock;
   std::size_t start = blockStarts_[block];
   for (;;) {
-    const std::size_t next = start + kEscapedSizes[static_cast<unsigned char>(bytes_[i])];
+    const std::size_t next = start + notation::EscapedSize(static_cast<unsigned char>(bytes_[i]));
     if (pos < next) return i;
     start = next;
     ++i;

@@ -21,7 +21,7 @@ namespace {
 // realloc does the same only for blocks that malloc maps itself, and malloc
 // raises that threshold (up to 32 MB) each time a mapped block below it is
 // freed: after a copy of a few MB had been freed, growing from 16 to 32 MB
-// copied the whole buffer, a 15-18 ms stall measured on the receive path.
+// copied the whole buffer, a stall of the receive path (docs/PERFORMANCE.md).
 constexpr std::size_t kMapped = std::size_t{1} << 20;
 
 std::size_t PageRounded(std::size_t n) {
@@ -53,11 +53,6 @@ void GrowingBytes::append(std::string_view bytes) {
   if (bytes.size() > capacity_ - size_) grow(size_ + bytes.size());
   std::memcpy(data_ + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
-}
-
-void GrowingBytes::assign(std::string_view bytes) {
-  clear();
-  append(bytes);
 }
 
 void GrowingBytes::clear() {
@@ -94,7 +89,7 @@ void GrowingBytes::grow(std::size_t needed) {
 // Asks the system for the growth and the headroom together, untouched, and
 // gives them back at once: the answer counts the address-space limit and,
 // where overcommit is strict, the commit limit, as the growth itself will.
-// 3-6 us (measured for 9-520 MB), once per growth.
+// A few microseconds, once per growth.
 bool GrowingBytes::leavesHeadroom(std::size_t capacity) const {
 #if defined(__linux__)
   if (headroom_ == 0) return true;

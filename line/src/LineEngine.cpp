@@ -19,8 +19,8 @@ bool LineEngine::SetCaret(std::size_t pos, bool extend) {
   const std::size_t caret = std::min(pos, Length());
   const std::size_t anchor = extend ? anchor_ : caret;
   // Every receive puts the caret at the end just after the view has been
-  // scrolled there; walking the view again cost about 7% of the event loop
-  // while streaming. The view always holds the caret, so an unmoved caret
+  // scrolled there; walking the view again was a share of the event loop
+  // while streaming worth saving (docs/PERFORMANCE.md). The view always holds the caret, so an unmoved caret
   // needs no scroll.
   if (caret == caret_ && anchor == anchor_) return false;
   caret_ = caret;

@@ -66,11 +66,7 @@ void ReceivedText::Write(std::size_t from, std::size_t to, char* out) const {
   for (std::size_t byte = first.byte; left > 0; byte += kSlice) {
     const std::string_view bytes = bytes_->view().substr(byte, std::min(kSlice, endByte - byte));
     slice.clear();
-    if (ascii_) {
-      notation::AppendEscaped(slice, bytes);
-    } else {
-      notation::AppendHex(slice, bytes);
-    }
+    notation::Append(notation::ViewOf(ascii_), slice, bytes);
     const std::size_t n = std::min(slice.size() - skip, left);
     out = std::copy_n(slice.data() + skip, n, out);
     left -= n;

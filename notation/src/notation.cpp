@@ -18,6 +18,14 @@ constexpr std::uint32_t kHexSize = kHexTokens[0].size;
 // No token outgrows the four characters it is stored in.
 constexpr std::size_t kLongestToken = sizeof(Token::text);
 
+constexpr bool EscapedSizesAreTheTokens() {
+  for (unsigned b = 0; b < 256; ++b) {
+    if (EscapedSize(static_cast<unsigned char>(b)) != kEscapeTokens[b].size) return false;
+  }
+  return true;
+}
+static_assert(EscapedSizesAreTheTokens());
+
 // Copies a token with its padding; the caller moves on by its size.
 void PutToken(const Token& token, char* out) { std::memcpy(out, token.text, sizeof token.text); }
 
@@ -95,6 +103,18 @@ std::string RenderHex(std::string_view bytes) {
   std::string text;
   AppendHex(text, bytes);
   return text;
+}
+
+std::string Render(View view, std::string_view bytes) {
+  return view == View::Ascii ? RenderEscaped(bytes) : RenderHex(bytes);
+}
+
+void Append(View view, std::string& out, std::string_view bytes) {
+  if (view == View::Ascii) {
+    AppendEscaped(out, bytes);
+  } else {
+    AppendHex(out, bytes);
+  }
 }
 
 }  // namespace notation

@@ -23,7 +23,8 @@ void TerminalController::chooseSetting(window::MenuGroup group, int index) {
 // other reason, the user is told and the port stays closed; the status is
 // refreshed first, so the window behind the message already reads
 // "Disconnected". The check mark stays on the chosen item, so the menus, the
-// status and the component agree.
+// status and the component agree. Only the reopen's failure is absorbed: one
+// of the close or of the settings ends the operation, and handle() shows it.
 void TerminalController::ApplySettings(std::string_view partial) {
   const bool wasOpen = MSComm1_.PortOpen();
   if (wasOpen) MSComm1_.SetPortOpen(false);

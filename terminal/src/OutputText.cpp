@@ -21,6 +21,8 @@ void TerminalController::selectAll() {
 // commits twice, on the focus loss and again in onSend).
 void TerminalController::commit() {
   if (!frmMain_.OutputEdited()) return caretToEnd(TextLine::Output);
+  // Emptied first: should reading or decoding the line fail, Send then sends
+  // nothing rather than a text the line no longer shows.
   state_.strOutput.clear();
   const std::u32string typed = frmMain_.OutputText();
   state_.strOutput = state_.bAscii ? notation::DecodeEscaped(typed) : notation::DecodeHex(typed);

@@ -74,6 +74,10 @@ ParsedSettings ParseSettings(std::string_view text) {
   return {LineSettings{*speed, *parity, *data_bits, *stop_bits}, {}};
 }
 
+namespace {
+
+// Why this system cannot carry the settings out, in words that follow a
+// colon, or "" when it can.
 std::string UnsupportedHere(const LineSettings& settings) {
   if (settings.data_bits < 5) {
     return std::to_string(settings.data_bits) + " data bits cannot be set on this system (the line would run 8)";
@@ -83,6 +87,8 @@ std::string UnsupportedHere(const LineSettings& settings) {
   }
   return {};
 }
+
+}  // namespace
 
 ParsedSettings SettingsToOpen(std::string_view text) {
   ParsedSettings parsed = ParseSettings(text);

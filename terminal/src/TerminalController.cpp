@@ -15,8 +15,9 @@ using window::MenuGroup;
 using window::TextLine;
 using window::WindowEvent;
 
-TerminalController::TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1)
-    : frmMain_(frmMain), MSComm1_(MSComm1) {}
+TerminalController::TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1,
+                                       bytes::ByteLog& strReceived)
+    : frmMain_(frmMain), MSComm1_(MSComm1), state_{.strReceived = strReceived, .strOutput = {}} {}
 
 void TerminalController::handle(const WindowEvent& event) {
   deliver([&] { route(event); });
@@ -69,7 +70,7 @@ void TerminalController::route(const WindowEvent& event) {
 }
 
 std::string TerminalController::render(std::string_view bytes) const {
-  return state_.bAscii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
+  return notation::Render(notation::ViewOf(state_.bAscii), bytes);
 }
 
 void TerminalController::caretToEnd(TextLine line) { frmMain_.SetSelStart(line, frmMain_.TextLength(line)); }

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(App, CopyOutOfMemory, testing::Values(std::string("offs
 
 // An exception out of an event handler, whatever threw it, is shown and the
 // event is dropped; the program and what it received live on.
-TEST(EventFailure, IsShownAndTheProgramRunsOnWithItsBytes) {
+TEST(EventFailureTest, IsShownAndTheProgramRunsOnWithItsBytes) {
   test_support::Pty device;
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");

@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class DevicePath : public testing::Test {
+class DevicePathTest : public testing::Test {
  protected:
   // "\xFF\xFE" is no UTF-8 at all.
   std::string notUtf8(const char* stem) const { return (folder_ / stem).string() + "-\xFF\xFE"; }
@@ -32,7 +32,7 @@ class DevicePath : public testing::Test {
   const fs::path& folder_ = temp_.path();
 };
 
-TEST_F(DevicePath, ALinkWhoseNameIsNotUtf8OpensAndReceives) {
+TEST_F(DevicePathTest, ALinkWhoseNameIsNotUtf8OpensAndReceives) {
   test_support::Pty device;
   const std::string link = notUtf8("com");
   fs::create_symlink(device.SlavePath(), link);
@@ -48,7 +48,7 @@ TEST_F(DevicePath, ALinkWhoseNameIsNotUtf8OpensAndReceives) {
 // system answers EIO), so the node here stands for /dev/null: that the open
 // reaches it shows in the reason: the node is no serial device, where a
 // name that missed it would be "no such device".
-TEST_F(DevicePath, ANodeWhoseNameIsNotUtf8IsReachedByTheOpen) {
+TEST_F(DevicePathTest, ANodeWhoseNameIsNotUtf8IsReachedByTheOpen) {
   if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
   const std::string node = notUtf8("null");
   ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0) << std::strerror(errno);

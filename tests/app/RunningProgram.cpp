@@ -2,11 +2,11 @@
 #include "RunningProgram.h"
 
 #include "testkit/PollUntil.h"
+#include "testkit/Spawn.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace {
 
@@ -32,8 +30,7 @@ int MsLeft(Clock::time_point deadline) {
 // a program started on a machine with no display (a distribution's build)
 // would otherwise fail to connect to one and end before it does anything.
 std::vector<std::string> ProgramEnvironment() {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  std::vector<std::string> variables = test_support::ThisEnvironment();
   if (getenv("QT_QPA_PLATFORM") == nullptr) variables.emplace_back("QT_QPA_PLATFORM=offscreen");
   return variables;
 }
@@ -49,46 +46,28 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   }
   if (err[0] >= 0) close(err[0]);
-  std::vector<std::string> all{path};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> variables = ProgramEnvironment();
-  std::vector<char*> envp;
-  for (auto& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  if (errors == Errors::Read) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  if (errors == Errors::ClosedPipe) posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  // The program starts with every signal at its default, as from a shell,
-  // whatever this process ignores: it ignores SIGPIPE, so that writing to a
-  // program that died fails the test instead of ending the test run.
+  std::vector<std::string> argv{path};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const int errorStream = errors == Errors::Read         ? out[1]
+                          : errors == Errors::ClosedPipe ? err[1]
+                                                         : test_support::kInherited;
+  // This process ignores SIGPIPE, so that writing to a program that died
+  // fails the test instead of ending the test run; the program starts with
+  // every signal at its default all the same (Spawn).
   std::signal(SIGPIPE, SIG_IGN);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigfillset(&defaults);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const int failed = posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  try {
+    pid_ = test_support::Spawn(argv, ProgramEnvironment(), {in[0], out[1], errorStream});
+  } catch (...) {
+    for (const int fd : {in[0], in[1], out[0], out[1], err[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    throw;
+  }
   if (err[1] >= 0) close(err[1]);
   close(in[0]);
   close(out[1]);
   input_ = in[1];
   output_ = out[0];
-  if (failed != 0) {
-    pid_ = -1;
-    close(input_);
-    close(output_);
-    throw std::runtime_error("cannot start " + path + ": " + std::strerror(failed));
-  }
 }
 
 RunningProgram::~RunningProgram() {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-under-test DEVICE... [--headroom-mb N]
 //
-// The program as main() runs it, on the devices given (COM1 first), connected
-// to COM1, for tests that need a real process. It says "connected" on
+// The program main() runs (app::Program), on the devices given (COM1 first),
+// connected to COM1, for tests that need a real process. It says "connected" on
 // standard output once COM1 is open, writes each message box as
 // "message TITLE: TEXT" (line breaks as "|") and dismisses it, answers
 // "status" on standard input with "status PANEL1|BYTES RECEIVED", and closes
@@ -47,10 +47,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/CloseAtExit.h"
-#include "app/Corvane.h"
-#include "app/EndOnWindowDestroyed.h"
-#include "app/StopSignals.h"
+#include "app/Program.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
 #include "widgets/OutputLineWidget.h"
@@ -146,11 +143,9 @@ int main(int argc, char** argv) {
     Say("message " + box.title.toStdString() + ": " + QString(box.text).replace('\n', '|').toStdString());
   });
 
-  app::Corvane corvane{serial::PortMap(devices)};
-  const app::StopSignals stop(corvane.frmMain());
-  const app::CloseAtExit closeAtExit(corvane.MSComm1());
-  const app::EndOnWindowDestroyed endOnWindowDestroyed(corvane.frmMain());
-  if (!corvane.start()) return 3;
+  app::Program program{serial::PortMap(devices)};
+  if (!program.start()) return 3;
+  app::Corvane& corvane = program.corvane();
   corvane.frmMain().connectAction()->trigger();
   if (!corvane.MSComm1().PortOpen()) return 4;
   if (headroomMb > 0 && !LimitAddressSpace(headroomMb)) return 5;

@@ -14,7 +14,7 @@
 namespace bytes {
 namespace {
 
-TEST(GrowingBytes, AppendsKeepEveryByteInOrderAcrossGrowth) {
+TEST(GrowingBytesTest, AppendsKeepEveryByteInOrderAcrossGrowth) {
   GrowingBytes bytes;
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
@@ -27,7 +27,7 @@ TEST(GrowingBytes, AppendsKeepEveryByteInOrderAcrossGrowth) {
   EXPECT_TRUE(bytes == expected);
 }
 
-TEST(GrowingBytes, KeepsEveryByteWhileGrowingPastTheSizeWhereItMapsItsOwnPages) {
+TEST(GrowingBytesTest, KeepsEveryByteWhileGrowingPastTheSizeWhereItMapsItsOwnPages) {
   GrowingBytes bytes;
   std::string expected;
   for (int i = 0; expected.size() < (std::size_t{9} << 20); ++i) {
@@ -41,22 +41,17 @@ TEST(GrowingBytes, KeepsEveryByteWhileGrowingPastTheSizeWhereItMapsItsOwnPages) 
   EXPECT_EQ(bytes, "small again");
 }
 
-TEST(GrowingBytes, AssignReplacesAndClearEmpties) {
+TEST(GrowingBytesTest, ClearEmptiesAndTheNextAppendStartsAfresh) {
   GrowingBytes bytes;
   bytes.append(std::string(1000, 'a'));
-  bytes.assign("xyz");
-  EXPECT_EQ(bytes, "xyz");
-  bytes.append(std::string("\0\xFF", 2));
-  EXPECT_EQ(bytes, std::string_view("xyz\0\xFF", 5));
-  bytes.assign("");
-  EXPECT_TRUE(bytes.empty());
-  bytes.append("again");
   bytes.clear();
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(bytes, "");
+  bytes.append(std::string("xyz\0\xFF", 5));
+  EXPECT_EQ(bytes, std::string_view("xyz\0\xFF", 5));
 }
 
-TEST(GrowingBytes, AMovedFromBufferIsEmptyAndUsable) {
+TEST(GrowingBytesTest, AMovedFromBufferIsEmptyAndUsable) {
   GrowingBytes a;
   a.append("held");
   GrowingBytes b(std::move(a));
@@ -81,7 +76,7 @@ std::size_t AddressSpace() {
 // With too little memory left to double, an append still keeps its bytes.
 // Run in a child whose address space is limited to 16 MiB more than it
 // holds, so that doubling 64 MiB cannot succeed.
-TEST(GrowingBytes, KeepsTheBytesWhenMemoryIsTooShortToDouble) {
+TEST(GrowingBytesTest, KeepsTheBytesWhenMemoryIsTooShortToDouble) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit this sets";
 #else
@@ -109,7 +104,7 @@ TEST(GrowingBytes, KeepsTheBytesWhenMemoryIsTooShortToDouble) {
 // Told to leave 8 MiB free, it grows up to that and then refuses, unchanged,
 // so the rest of the program still finds the 8 MiB. Run in a child whose
 // address space is limited to 40 MiB more than it holds.
-TEST(GrowingBytes, StopsGrowingWhereItWouldTakeTheHeadroomAndLeavesItFree) {
+TEST(GrowingBytesTest, StopsGrowingWhereItWouldTakeTheHeadroomAndLeavesItFree) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit this sets";
 #else

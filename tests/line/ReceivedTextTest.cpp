@@ -22,9 +22,7 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
   return bytes;
 }
 
-std::string Rendering(std::string_view bytes, bool ascii) {
-  return ascii ? notation::RenderEscaped(bytes) : notation::RenderHex(bytes);
-}
+std::string Rendering(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
 
 class ReceivedTextTest : public testing::TestWithParam<bool> {
  protected:

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "TestStrings.h"
 #include "notation/notation.h"
+#include "oracle/NotationOracle.h"
 
 namespace {
 
@@ -134,6 +138,26 @@ TEST(DecodeTest, CharactersBeyondLatin1AreOneCharacter) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(DecodeEscaped(cases[i].text), cases[i].escaped) << "case " << i;
     EXPECT_EQ(DecodeHex(cases[i].text), cases[i].hex) << "case " << i;
+  }
+}
+
+// Every short text, and longer ones, decode as the rules restated one by one
+// say: a decoder that is merely stable (one that gives "" for everything
+// would be) fails here.
+TEST(DecodeTest, TextsDecodeAsTheRulesSay) {
+  std::vector<std::u32string> texts = notation_test::AllShortNotationTexts();
+  // Each edge of UTF-8's lengths, lone surrogates, and one past U+10FFFF,
+  // alone and where an escape or a hex digit would be.
+  for (const char32_t c : {0xFFu, 0x100u, 0x7FFu, 0x800u, 0xD800u, 0xDFFFu, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u}) {
+    for (const std::u32string_view around : {U"", U"\\", U"\\x", U"4"}) texts.push_back(std::u32string(around) + c);
+  }
+  for (auto&& more : {notation_test::RandomStrings(notation_test::kNotationAlphabet, 200),
+                      notation_test::RandomStrings(notation_test::Typed(notation_test::AllBytes()), 200)}) {
+    texts.insert(texts.end(), more.begin(), more.end());
+  }
+  for (const std::u32string& text : texts) {
+    ASSERT_EQ(notation::DecodeEscaped(text), oracle::DecodeEscaped(text)) << PrintToString(text);
+    ASSERT_EQ(notation::DecodeHex(text), oracle::DecodeHex(text)) << PrintToString(text);
   }
 }
 

@@ -8,10 +8,12 @@
 
 #include "TestStrings.h"
 #include "notation/notation.h"
-#include "oracle/NotationOracle.h"
 
 namespace {
 
+using notation_test::AllShortNotationTexts;
+using notation_test::kNotationAlphabet;
+using notation_test::RandomStrings;
 using notation_test::Typed;
 using testing::PrintToString;
 
@@ -33,30 +35,6 @@ std::vector<std::string> AllStringsUpToTwoBytes() {
     for (int b = 0; b < 256; ++b) strings.push_back({static_cast<char>(a), static_cast<char>(b)});
   }
   return strings;
-}
-
-// Random strings over `alphabet`, the same on every run.
-template <typename Alphabet>
-auto RandomStrings(const Alphabet& alphabet, std::size_t max_length) {
-  std::mt19937 random(20240917);
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::vector<std::basic_string<typename Alphabet::value_type>> strings(500);
-  for (auto& s : strings) s = notation_test::RandomString(random, alphabet, length(random));
-  return strings;
-}
-
-// The characters that steer the decoders, plus a few that are just bytes
-// and one beyond Latin-1.
-constexpr std::u32string_view kNotationAlphabet = U"\\xXnbq 04fFG\xe9\u20AC";
-
-// Every text of up to four characters over kNotationAlphabet.
-std::vector<std::u32string> AllShortNotationTexts() {
-  std::vector<std::u32string> texts{U""};
-  for (std::size_t from = 0; from < texts.size(); ++from) {
-    if (texts[from].size() == 4) break;
-    for (const char32_t c : kNotationAlphabet) texts.push_back(texts[from] + c);
-  }
-  return texts;
 }
 
 void ExpectRoundTrip(const std::vector<std::string>& strings) {
@@ -104,25 +82,6 @@ TEST(RoundTripTest, CanonicalFormIsStableForEveryShortNotationText) {
 TEST(RoundTripTest, CanonicalFormIsStableForLongerTexts) {
   ExpectCanonicalFormIsStable(RandomStrings(kNotationAlphabet, 200));
   ExpectCanonicalFormIsStable(RandomStrings(Typed(notation_test::AllBytes()), 200));
-}
-
-// Every short text, and longer ones, decode as the rules restated one by one
-// say: a decoder that is merely stable (one that gives "" for everything
-// would be) fails here.
-TEST(DecodeTest, TextsDecodeAsTheRulesSay) {
-  std::vector<std::u32string> texts = AllShortNotationTexts();
-  // Each edge of UTF-8's lengths, lone surrogates, and one past U+10FFFF,
-  // alone and where an escape or a hex digit would be.
-  for (const char32_t c : {0xFFu, 0x100u, 0x7FFu, 0x800u, 0xD800u, 0xDFFFu, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u}) {
-    for (const std::u32string_view around : {U"", U"\\", U"\\x", U"4"}) texts.push_back(std::u32string(around) + c);
-  }
-  for (auto&& more : {RandomStrings(kNotationAlphabet, 200), RandomStrings(Typed(notation_test::AllBytes()), 200)}) {
-    texts.insert(texts.end(), more.begin(), more.end());
-  }
-  for (const std::u32string& text : texts) {
-    ASSERT_EQ(notation::DecodeEscaped(text), oracle::DecodeEscaped(text)) << PrintToString(text);
-    ASSERT_EQ(notation::DecodeHex(text), oracle::DecodeHex(text)) << PrintToString(text);
-  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace notation_test {
 
@@ -29,6 +30,30 @@ inline std::u32string Typed(std::string_view text) {
   std::u32string typed(text.size(), U'\0');
   for (std::size_t i = 0; i < text.size(); ++i) typed[i] = static_cast<unsigned char>(text[i]);
   return typed;
+}
+
+// Random strings over `alphabet`, the same on every run.
+template <typename Alphabet>
+auto RandomStrings(const Alphabet& alphabet, std::size_t max_length) {
+  std::mt19937 random(20240917);
+  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::vector<std::basic_string<typename Alphabet::value_type>> strings(500);
+  for (auto& s : strings) s = RandomString(random, alphabet, length(random));
+  return strings;
+}
+
+// The characters that steer the decoders, plus a few that are just bytes
+// and one beyond Latin-1.
+inline constexpr std::u32string_view kNotationAlphabet = U"\\xXnbq 04fFG\xe9\u20AC";
+
+// Every text of up to four characters over kNotationAlphabet.
+inline std::vector<std::u32string> AllShortNotationTexts() {
+  std::vector<std::u32string> texts{U""};
+  for (std::size_t from = 0; from < texts.size(); ++from) {
+    if (texts[from].size() == 4) break;
+    for (const char32_t c : kNotationAlphabet) texts.push_back(texts[from] + c);
+  }
+  return texts;
 }
 
 }  // namespace notation_test

@@ -10,7 +10,7 @@ namespace {
 
 using Devices = std::vector<std::string>;
 
-TEST(ParsePortList, GivesAnEntryPerPortAndKeepsTheRest) {
+TEST(ParsePortListTest, GivesAnEntryPerPortAndKeepsTheRest) {
   const struct {
     const char* text;
     Devices devices;
@@ -25,14 +25,14 @@ TEST(ParsePortList, GivesAnEntryPerPortAndKeepsTheRest) {
   for (const auto& c : cases) EXPECT_EQ(ParsePortList(c.text), c.devices) << c.text;
 }
 
-TEST(SortDeviceNames, ComparesTheNumbersInNamesAsNumbers) {
+TEST(SortDeviceNamesTest, ComparesTheNumbersInNamesAsNumbers) {
   Devices devices{"/dev/ttyS10", "/dev/ttyUSB0", "/dev/ttyS2", "/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyACM0"};
   SortDeviceNames(devices);
   EXPECT_EQ(devices,
             Devices({"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
 }
 
-TEST(PortMap, GivesNoDeviceOutsideItsList) {
+TEST(PortMapTest, GivesNoDeviceOutsideItsList) {
   const PortMap ports(Devices{"/dev/a", "", "/dev/c"});
   EXPECT_EQ(ports.Device(1), "/dev/a");
   EXPECT_EQ(ports.Device(2), "");
@@ -43,14 +43,14 @@ TEST(PortMap, GivesNoDeviceOutsideItsList) {
   EXPECT_EQ(ports.Ignored(), Devices());
 }
 
-TEST(PortMap, IgnoresDevicesPastTheLastPort) {
+TEST(PortMapTest, IgnoresDevicesPastTheLastPort) {
   const PortMap ports(ParsePortList("a,b,c,d,e,,f"));
   EXPECT_EQ(ports.Device(4), "d");
   EXPECT_EQ(ports.Device(5), "");
   EXPECT_EQ(ports.Ignored(), Devices({"e", "", "f"}));
 }
 
-TEST(PortMap, TakesTheVariableWhenSet) {
+TEST(PortMapTest, TakesTheVariableWhenSet) {
   const QByteArray saved = qgetenv("CORVANE_PORTS");
   const bool was_set = qEnvironmentVariableIsSet("CORVANE_PORTS");
   qputenv("CORVANE_PORTS", ",/dev/pts/7");

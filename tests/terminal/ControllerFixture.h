@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "bytes/ByteLog.h"
 #include "terminal/TerminalController.h"
 #include "testkit/FakePort.h"
 #include "testkit/FakeWindow.h"
@@ -47,9 +48,10 @@ class ControllerTest : public ::testing::Test {
     return window.panels[1] + "|" + window.panels[2] + "|" + window.panels[3] + "|" + window.panels[4];
   }
 
+  bytes::ByteLog received;
   FakeWindow window;
   FakePort port;
-  TerminalController controller{window, port};
+  TerminalController controller{window, port, received};
 };
 
 }  // namespace terminal::testing

@@ -22,7 +22,7 @@ std::vector<int> CheckedIndexes(MenuGroup group) {
   return checked;
 }
 
-TEST(InitialState, TheCheckedSettingsItemsMergeToTheComponentsInitialSettings) {
+TEST(InitialStateTest, TheCheckedSettingsItemsMergeToTheComponentsInitialSettings) {
   std::string settings = "1,X,1,9";  // every field differs from the initial one
   for (const MenuGroup group : {MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity, MenuGroup::Stop}) {
     ASSERT_EQ(CheckedIndexes(group).size(), 1u) << window::MenuCaption(group);
@@ -33,7 +33,7 @@ TEST(InitialState, TheCheckedSettingsItemsMergeToTheComponentsInitialSettings) {
   EXPECT_EQ(settings, serial::kInitialSettings);
 }
 
-TEST(InitialState, ThePortMenuHasOneItemPerPortWithTheFirstChecked) {
+TEST(InitialStateTest, ThePortMenuHasOneItemPerPortWithTheFirstChecked) {
   std::vector<int> indexes;
   for (const auto& item : window::MenuItems(MenuGroup::Com)) indexes.push_back(item.index);
   std::vector<int> ports;

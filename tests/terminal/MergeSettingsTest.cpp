@@ -12,7 +12,7 @@ struct MergeCase {
   const char* merged;
 };
 
-TEST(MergeSettings, MergesFieldByFieldAsText) {
+TEST(MergeSettingsTest, MergesFieldByFieldAsText) {
   const MergeCase cases[] = {
       // One field from a menu item.
       {"9600,N,8,1", ",E,,", "9600,E,8,1"},

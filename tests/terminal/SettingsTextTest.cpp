@@ -14,7 +14,7 @@ struct ValidCase {
   LineSettings settings;
 };
 
-TEST(ParseSettings, ReadsEveryField) {
+TEST(ParseSettingsTest, ReadsEveryField) {
   const ValidCase cases[] = {
       {"9600,N,8,1", {9600, Parity::kNone, 8, StopBits::kOne}},
       {" 19200 , e ,7,2", {19200, Parity::kEven, 7, StopBits::kTwo}},
@@ -35,7 +35,7 @@ struct InvalidCase {
   const char* words;  // what the error must say
 };
 
-TEST(ParseSettings, NamesTheFieldAtFault) {
+TEST(ParseSettingsTest, NamesTheFieldAtFault) {
   const InvalidCase cases[] = {
       {"", "four fields"},
       {"9600,N,8", "four fields"},

@@ -2,11 +2,11 @@
 #include "DeviceHarness.h"
 
 #include "testkit/PollUntil.h"
+#include "testkit/Spawn.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +17,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -44,25 +42,18 @@ bool readSome(int fd, std::string& into) {
 DeviceProcess::DeviceProcess(const std::vector<std::string>& options) {
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-  std::vector<std::string> args{VIRTUAL_DEVICE_PATH};
-  args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const int failed = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  std::vector<std::string> argv{VIRTUAL_DEVICE_PATH};
+  argv.insert(argv.end(), options.begin(), options.end());
+  try {
+    pid_ = test_support::Spawn(argv, test_support::ThisEnvironment(),
+                               {test_support::kInherited, pipe[1], test_support::kDevNull});
+  } catch (...) {
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    throw;
+  }
   ::close(pipe[1]);
   stdout_ = pipe[0];
-  if (failed != 0) {
-    pid_ = -1;
-    ::close(stdout_);
-    throw std::runtime_error(std::string("cannot start " VIRTUAL_DEVICE_PATH ": ") + std::strerror(failed));
-  }
 }
 
 DeviceProcess::~DeviceProcess() {

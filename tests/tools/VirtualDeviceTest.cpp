@@ -36,7 +36,7 @@ struct RunningDevice {
   std::string path;
 };
 
-TEST(VirtualDevice, SendsOneWholeTickPerIntervalWithTextTabZeroHighByteAndCrLf) {
+TEST(VirtualDeviceTest, SendsOneWholeTickPerIntervalWithTextTabZeroHighByteAndCrLf) {
   RunningDevice device({"--interval-ms", "20"});
   ASSERT_TRUE(device.path.starts_with("/dev/pts/")) << device.path;
   const Client client(device.path);
@@ -54,7 +54,7 @@ TEST(VirtualDevice, SendsOneWholeTickPerIntervalWithTextTabZeroHighByteAndCrLf) 
   }
 }
 
-TEST(VirtualDevice, EchoesEveryByteValueUnchangedOverItsRawLine) {
+TEST(VirtualDeviceTest, EchoesEveryByteValueUnchangedOverItsRawLine) {
   RunningDevice device({"--quiet"});
   const Client client(device.path);
   ASSERT_TRUE(client.isOpen());
@@ -64,7 +64,7 @@ TEST(VirtualDevice, EchoesEveryByteValueUnchangedOverItsRawLine) {
   EXPECT_TRUE(client.exchange(bytes, 10s) == bytes);
 }
 
-TEST(VirtualDevice, KeepsEchoWhileTheClientStopsReadingAndStaysResponsive) {
+TEST(VirtualDeviceTest, KeepsEchoWhileTheClientStopsReadingAndStaysResponsive) {
   RunningDevice device({"--quiet"});
   const Client client(device.path);
   ASSERT_TRUE(client.isOpen());
@@ -78,7 +78,7 @@ TEST(VirtualDevice, KeepsEchoWhileTheClientStopsReadingAndStaysResponsive) {
   EXPECT_EQ(device.process.waitForExit(2s), 0);
 }
 
-TEST(VirtualDevice, DropsWholeTicksWhileTheClientDoesNotRead) {
+TEST(VirtualDeviceTest, DropsWholeTicksWhileTheClientDoesNotRead) {
   RunningDevice device({"--interval-ms", "5"});
   const Client client(device.path);
   ASSERT_TRUE(client.isOpen());
@@ -109,7 +109,7 @@ TEST(VirtualDevice, DropsWholeTicksWhileTheClientDoesNotRead) {
       << "no tick was dropped";
 }
 
-TEST(VirtualDevice, NextClientGetsNothingTheLastOneLeftUnread) {
+TEST(VirtualDeviceTest, NextClientGetsNothingTheLastOneLeftUnread) {
   RunningDevice device({"--quiet"});
   {
     const Client first(device.path);
@@ -125,7 +125,7 @@ TEST(VirtualDevice, NextClientGetsNothingTheLastOneLeftUnread) {
   EXPECT_EQ(next.exchange("again\r\n", 2s), "again\r\n");
 }
 
-TEST(VirtualDevice, IdlesWithoutSpinningWhileNobodyHasItOpen) {
+TEST(VirtualDeviceTest, IdlesWithoutSpinningWhileNobodyHasItOpen) {
   RunningDevice device({"--interval-ms", "20"});
   { const Client once(device.path); }  // a client came and went: the line is hung up now
   const long before = device.process.cpuTicks();
@@ -134,9 +134,9 @@ TEST(VirtualDevice, IdlesWithoutSpinningWhileNobodyHasItOpen) {
   EXPECT_LT(device.process.cpuTicks() - before, sysconf(_SC_CLK_TCK) / 10);
 }
 
-class StopSignal : public testing::TestWithParam<int> {};
+class StopSignalTest : public testing::TestWithParam<int> {};
 
-TEST_P(StopSignal, EndsTheDeviceAndRemovesItsLink) {
+TEST_P(StopSignalTest, EndsTheDeviceAndRemovesItsLink) {
   const auto dir = std::filesystem::path(testing::TempDir()) / ("vd-link-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto link = dir / "device";
@@ -154,16 +154,16 @@ TEST_P(StopSignal, EndsTheDeviceAndRemovesItsLink) {
   std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(VirtualDevice, StopSignal, testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(VirtualDevice, StopSignalTest, testing::Values(SIGTERM, SIGINT, SIGHUP));
 
-class BadOptions : public testing::TestWithParam<std::vector<std::string>> {};
+class BadOptionsTest : public testing::TestWithParam<std::vector<std::string>> {};
 
-TEST_P(BadOptions, EndWithAUsageError) {
+TEST_P(BadOptionsTest, EndWithAUsageError) {
   DeviceProcess process(GetParam());
   EXPECT_EQ(process.waitForExit(2s), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(VirtualDevice, BadOptions,
+INSTANTIATE_TEST_SUITE_P(VirtualDevice, BadOptionsTest,
                          testing::Values(std::vector<std::string>{"--interval-ms", "0"},
                                          std::vector<std::string>{"--interval-ms", "-5"},
                                          std::vector<std::string>{"--interval-ms", "10ms"},

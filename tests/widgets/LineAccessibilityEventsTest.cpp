@@ -18,6 +18,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
 
@@ -148,8 +149,8 @@ class LineAccessibilityEventsTest : public testing::Test {
  protected:
   void SetUp() override {
     window_.resize(500, 60);
-    output_.setGeometry(0, 0, 377, output_.sizeHint().height());
-    response_.setGeometry(0, 30, 377, response_.sizeHint().height());
+    output_.setGeometry(0, 0, widgets::kLineWidth, output_.sizeHint().height());
+    response_.setGeometry(0, 30, widgets::kLineWidth, response_.sizeHint().height());
     window_.show();
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));

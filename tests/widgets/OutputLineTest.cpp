@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The output line as a widget on the offscreen platform, driven with QTest.
 #include "PaintRecorder.h"
+#include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,8 @@ class OutputLineTest : public testing::Test {
  protected:
   void SetUp() override {
     label_.setBuddy(&line_);
-    line_.setFont(QFont(QStringLiteral("Times New Roman"), 9));
-    line_.resize(377, line_.sizeHint().height());
+    line_.setFont(widgets::LineFont());
+    line_.resize(widgets::kLineWidth, line_.sizeHint().height());
     window_.resize(500, 60);
     window_.show();
     window_.activateWindow();

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
 
@@ -37,8 +38,8 @@ class PrimarySelectionTest : public testing::Test {
         << "the primary selection needs an X server (QT_QPA_PLATFORM=xcb); the platform is "
         << QGuiApplication::platformName().toStdString();
     window_.resize(500, 80);
-    output_.setGeometry(0, 0, 377, output_.sizeHint().height());
-    response_.setGeometry(0, 40, 377, response_.sizeHint().height());
+    output_.setGeometry(0, 0, widgets::kLineWidth, output_.sizeHint().height());
+    response_.setGeometry(0, 40, widgets::kLineWidth, response_.sizeHint().height());
     window_.show();
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PaintRecorder.h"
+#include "widgets/LineLook.h"
 #include "widgets/ResponseLineWidget.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,8 @@ class FrameCountingStyle : public QProxyStyle {
 class ResponseLineTest : public testing::Test {
  protected:
   void SetUp() override {
-    line_.setFont(QFont(QStringLiteral("Times New Roman"), 9));
-    line_.resize(377, line_.sizeHint().height());
+    line_.setFont(widgets::LineFont());
+    line_.resize(widgets::kLineWidth, line_.sizeHint().height());
     line_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&line_));
     QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
@@ -198,21 +199,21 @@ TEST_F(ResponseLineTest, KeysMoveTheCaretAndShiftSelects) {
 
 TEST_F(ResponseLineTest, HomeAndEndScrollTheViewToEitherEnd) {
   Show(Printable(2000));
-  const std::size_t tailStart = line_.firstVisible();
+  const std::size_t tailStart = line_.engine().View().first;
   ASSERT_GT(tailStart, 0u);
   ASSERT_LT(tailStart, 2000u);
 
   QTest::keyClick(&line_, Qt::Key_Home);
   EXPECT_EQ(line_.cursorPosition(), 0u);
-  EXPECT_EQ(line_.firstVisible(), 0u);
+  EXPECT_EQ(line_.engine().View().first, 0u);
 
   QTest::keyClick(&line_, Qt::Key_End);
-  EXPECT_EQ(line_.firstVisible(), tailStart);
+  EXPECT_EQ(line_.engine().View().first, tailStart);
 
   // Stepping left past the left edge brings the view along, one character at a time.
   for (int i = 0; i < 2000 && line_.cursorPosition() >= tailStart; ++i) QTest::keyClick(&line_, Qt::Key_Left);
   EXPECT_EQ(line_.cursorPosition(), tailStart - 1);
-  EXPECT_EQ(line_.firstVisible(), tailStart - 1);
+  EXPECT_EQ(line_.engine().View().first, tailStart - 1);
 }
 
 TEST_F(ResponseLineTest, ShortTextSitsAtTheRightEdge) {
@@ -295,11 +296,11 @@ TEST_F(ResponseLineTest, PaintsTheTextAndTheSelectionInThePaletteColours) {
 
 TEST_F(ResponseLineTest, FollowsAFontChange) {
   Show(Printable(2000));
-  const std::size_t small = line_.firstVisible();
+  const std::size_t small = line_.engine().View().first;
   QFont big = line_.font();
   big.setPointSize(big.pointSize() * 3);
   line_.setFont(big);
-  EXPECT_GT(line_.firstVisible(), small);
+  EXPECT_GT(line_.engine().View().first, small);
   EXPECT_EQ(line_.cursorPosition(), 2000u);
 }
 

@@ -15,8 +15,7 @@
 #include <string>
 
 #include "RecordingInputMethod.h"
-#include "terminal/TerminalController.h"
-#include "testkit/FakePort.h"
+#include "testkit/WindowOnFakePort.h"
 #include "widgets/OutputLineWidget.h"
 #include "window/QtMainWindow.h"
 
@@ -31,13 +30,7 @@ class InputMethodTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(method(), nullptr) << "Qt did not load the recording input method; the platform is "
                                  << QGuiApplication::platformName().toStdString();
-    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller.handle(e); });
-    port.available = {1};
-    frmMain.load();
-    frmMain.connectAction()->trigger();
-    frmMain.show();
-    frmMain.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frmMain));
+    ASSERT_TRUE(wired.showActive());
     ASSERT_EQ(QApplication::focusWidget(), line());
   }
 
@@ -45,9 +38,9 @@ class InputMethodTest : public ::testing::Test {
   static RecordingInputMethod* method() { return RecordingInputMethod::instance(); }
   widgets::OutputLine* line() { return frmMain.outputLine(); }
 
-  terminal::testing::FakePort port;
-  window::QtMainWindow frmMain;
-  terminal::TerminalController controller{frmMain, port};
+  test_support::WindowOnFakePort wired;
+  terminal::testing::FakePort& port = wired.port;
+  window::QtMainWindow& frmMain = wired.frmMain;
 };
 
 // The probe's story: a composition showing, the line cleared, then the focus

@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   EXPECT_EQ(QApplication::focusWidget(), frmMain().outputLine());
 }
 
-TEST(QtMainWindow, AHandlerThatThrowsNeverReachesTheEventLoop) {
+TEST(QtMainWindowTest, AHandlerThatThrowsNeverReachesTheEventLoop) {
   window::QtMainWindow frmMain;
   std::vector<window::WindowEvent::Kind> delivered;
   frmMain.setEventHandler([&](const window::WindowEvent& event) {
@@ -375,6 +375,7 @@ TEST_F(MainWindowTest, ScreenReadersReadTheLinesByTheirLabelsAndTheResponseText)
   EXPECT_EQ(response->text(QAccessible::Name), "Response:");
   EXPECT_EQ(response->role(), QAccessible::Terminal);
   EXPECT_TRUE(response->state().readOnly);
+  EXPECT_EQ(response->editableTextInterface(), nullptr);
   QAccessibleTextInterface* text = response->textInterface();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->characterCount(), 7);

@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
-#include "terminal/TerminalController.h"
 #include "testkit/FakePort.h"
 #include "testkit/ModalWatcher.h"
+#include "testkit/WindowOnFakePort.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
 #include "window/QtMainWindow.h"
@@ -33,13 +33,7 @@ using namespace std::string_literals;
 class OutputLineWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frmMain.setEventHandler([this](const window::WindowEvent& e) { controller.handle(e); });
-    port.available = {1};
-    frmMain.load();
-    frmMain.connectAction()->trigger();
-    frmMain.show();
-    frmMain.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frmMain));
+    ASSERT_TRUE(wired_.showActive());
     ASSERT_EQ(QApplication::focusWidget(), line());
   }
 
@@ -62,9 +56,9 @@ class OutputLineWindowTest : public ::testing::Test {
   }
   std::string lastWritten() const { return port.written.empty() ? "(nothing)" : port.written.back(); }
 
-  FakePort port;
-  window::QtMainWindow frmMain;
-  terminal::TerminalController controller{frmMain, port};
+  test_support::WindowOnFakePort wired_;
+  FakePort& port = wired_.port;
+  window::QtMainWindow& frmMain = wired_.frmMain;
 };
 
 struct FocusPath {
@@ -172,7 +166,7 @@ TEST_F(OutputLineWindowTest, OnlyARealFocusLossCommitsAndOnlyARealReturnSelectsA
     type("half");
     path.go(*this);
     ASSERT_EQ(QApplication::focusWidget(), line());
-    EXPECT_EQ(controller.state().strOutput, path.commits ? "half" : "");
+    EXPECT_EQ(wired_.controller.state().strOutput, path.commits ? "half" : "");
     EXPECT_EQ(line()->selectedText(), path.reselects ? U"half" : U"");
     type("Line");
     clickSend();

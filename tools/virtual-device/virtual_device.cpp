@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // virtual-device: a pseudo-terminal that behaves like a serial device, so the terminal can
-// be tried and tested without hardware. See kUsage in Options.h.
+// be tried and tested without hardware. See kUsage in DeviceOptions.h.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>

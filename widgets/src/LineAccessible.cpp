@@ -8,8 +8,7 @@
 #include <utility>
 
 #include "line/Words.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/LineWidget.h"
 
 namespace widgets {
 namespace {
@@ -39,7 +38,7 @@ class LineAccessible : public QAccessibleWidget,
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface && output() != nullptr) {
+    if (type == QAccessible::EditableTextInterface && !line()->readOnly()) {
       return static_cast<QAccessibleEditableTextInterface*>(this);
     }
     return QAccessibleWidget::interface_cast(type);
@@ -120,7 +119,7 @@ class LineAccessible : public QAccessibleWidget,
   void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    if (OutputLine* editable = output()) editable->replace(pos(startOffset), pos(endOffset), text);
+    line()->replace(pos(startOffset), pos(endOffset), text);
   }
 
  private:
@@ -128,7 +127,6 @@ class LineAccessible : public QAccessibleWidget,
   // the rectangle of every offset of a range, one call each. Qt drops the
   // interface when the line goes.
   LineWidget* line() const { return line_; }
-  OutputLine* output() const { return qobject_cast<OutputLine*>(widget()); }
   const line::LineEngine& engine() const { return line()->engine(); }
   std::size_t length() const { return line()->length(); }
   // An offset as a position in the text: a client's offsets may be anything.
@@ -163,8 +161,8 @@ class LineAccessible : public QAccessibleWidget,
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  const bool ours = className == QLatin1String(ResponseLine::staticMetaObject.className()) ||
-                    className == QLatin1String(OutputLine::staticMetaObject.className());
+  // Asked for the object's own class first, then for each base class in turn.
+  const bool ours = className == QLatin1String(object->metaObject()->className());
   auto* line = qobject_cast<LineWidget*>(object);
   return ours && line != nullptr ? new LineAccessible(line) : nullptr;
 }

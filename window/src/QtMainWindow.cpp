@@ -24,6 +24,7 @@
 #include "notation/notation.h"
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
+#include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
 #include "widgets/ResponseLineWidget.h"
 #include "window/SaveBytes.h"
@@ -41,12 +42,6 @@ constexpr int kControlsHeight = 900;  // the status bar is docked below
 constexpr int kStatusHeight = 255;
 constexpr int kPanelWidths[4] = {1200, 720, 1280, 700};
 constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
-
-QFont LineFont() {
-  QFont font(QStringLiteral("Times New Roman"), 9);
-  font.setStyleHint(QFont::Serif);
-  return font;
-}
 
 }  // namespace
 
@@ -93,11 +88,11 @@ void QtMainWindow::buildControls() {
   auto* label3 = new QLabel(QStringLiteral("Response:"), client);
   txtTextOut_ = new widgets::OutputLine(client);
   txtTextOut_->setText(U"Text1");  // the design text, until startup clears the line
-  txtTextOut_->setFont(LineFont());
+  txtTextOut_->setFont(widgets::LineFont());
   btnSend_ = new QPushButton(QStringLiteral("Send"), client);
   btnClearOut_ = new QPushButton(QStringLiteral("Clear"), client);
   txtResponse_ = new widgets::ResponseLine(client);
-  txtResponse_->setFont(LineFont());
+  txtResponse_->setFont(widgets::LineFont());
   btnClearResp_ = new QPushButton(QStringLiteral("Clear"), client);
   // The labels name the lines for screen readers; the two Clear buttons are
   // told apart by what they clear.
@@ -226,8 +221,9 @@ void QtMainWindow::setPortDevice(int n, const QString& device) {
 
 void QtMainWindow::load() { deliver({WindowEvent::Kind::Load}); }
 
-// The handler shows its own failures; this is the last stop before Qt's
-// event loop, which must never see an exception.
+// The handler shows its own failures. What it lets through (a failure to show
+// one) is logged here, not left to Application::notify: Load is delivered
+// before the event loop runs, where that net does not reach.
 void QtMainWindow::deliver(const WindowEvent& event) {
   if (!handler_ || ended_) return;
   try {

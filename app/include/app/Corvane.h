@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "bytes/ByteLog.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialPort.h"
 #include "terminal/TerminalController.h"
@@ -13,8 +14,9 @@ namespace app {
 
 // The program put together: the main window, the serial component on the
 // devices a PortMap names, and the controller between them, wired the one way
-// the program runs. main() builds one; so do the end-to-end tests, the window
-// tests and the receive benchmark, so what they drive is the program itself.
+// the program runs. app::Program builds one for main() and the process tests;
+// the end-to-end tests, the window tests and the receive benchmark build
+// their own, so what they drive is the program itself.
 // It reads no environment: where the ports are is its caller's business.
 class Corvane {
  public:
@@ -39,6 +41,9 @@ class Corvane {
  private:
   void onComm();
 
+  // First, so that it goes last: the window reads the bytes (to paint them,
+  // to answer a screen reader) until the window itself is gone.
+  bytes::ByteLog strReceived_;
   window::QtMainWindow frmMain_;
   serial::QtSerialPort MSComm1_;
   terminal::TerminalController controller_;

@@ -22,15 +22,15 @@ namespace bytes {
 // characters.
 class ByteLog {
  public:
-  // 1 KiB: a walk of at most 1024 table lookups (about 0.5 us) against
-  // 8 bytes of index per KiB received (under 0.01 byte per byte).
+  // 1 KiB: a walk of at most 1024 token sizes against 8 bytes of index per
+  // KiB received (under 0.01 byte per byte).
   static constexpr std::size_t kBlock = 1024;
   // Address space the bytes leave free for the rest of the program: once
   // growing would take it, append throws std::bad_alloc. The out-of-memory
-  // message needs it: its box and the first paint under X11 take between 1
-  // and 1.25 MB of fresh address space (measured: with 1 MB no box showed,
-  // with 256 KB the program crashed in Qt), then the window repaints, the
-  // port closes, and the user still has to click Clear: about six times that.
+  // message needs it: its box and the first paint under X11 take over 1 MB
+  // of fresh address space (docs/PERFORMANCE.md; with less, no box shows or
+  // Qt crashes), then the window repaints, the port closes, and the user
+  // still has to click Clear: about six times that.
   static constexpr std::size_t kHeadroom = std::size_t{8} << 20;
 
   std::size_t size() const { return bytes_.size(); }

@@ -30,7 +30,6 @@ class GrowingBytes {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {data_, size_}; }
-  operator std::string_view() const { return view(); }
   char operator[](std::size_t i) const { return data_[i]; }
 
   void append(std::string_view bytes);
@@ -38,8 +37,6 @@ class GrowingBytes {
     append(bytes);
     return *this;
   }
-  // Replaces the content.
-  void assign(std::string_view bytes);
   // Empties it and gives its memory back.
   void clear();
 

@@ -12,8 +12,8 @@ namespace line {
 // 16K characters: an edit anywhere costs what it adds or removes plus one
 // chunk and a walk over the chunk table (about 600 entries for 10 MB),
 // however long the text. A single buffer moves everything after the edit
-// instead: 14 ms for the first key at the start of a 10 MB line, measured
-// with a gap buffer here. Storage is 4 bytes per character plus a few bytes
+// instead, a visible wait for the first key at the start of a 10 MB line
+// (docs/PERFORMANCE.md). Storage is 4 bytes per character plus a few bytes
 // per chunk.
 class ChunkedText {
  public:

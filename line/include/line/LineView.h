@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "line/TextSource.h"
+
 namespace line {
 
 // Which part of a one-line text is in view: the character at `first` starts
@@ -18,16 +20,10 @@ struct LineView {
   friend bool operator==(const LineView&, const LineView&) = default;
 };
 
-// What the functions below walk: any text with size() and operator[] (a
-// string, a text source, the shown text of an engine), measured by a function
-// from one of its characters to its advance, at least 1 for every character,
-// so that a walk ends after at most one view width of steps however long the
-// text is.
-template <typename Text>
-concept LineText = requires(const Text& text, std::size_t i) {
-  { text.size() } -> std::convertible_to<std::size_t>;
-  text[i];
-};
+// What the functions below walk: any TextSource (a string, the shown text of
+// an engine), measured by a function from one of its characters to its
+// advance, at least 1 for every character, so that a walk ends after at most
+// one view width of steps however long the text is.
 template <typename WidthOf, typename Text>
 concept CharWidth = requires(const WidthOf& widthOf, const Text& text, std::size_t i) {
   { widthOf(text[i]) } -> std::convertible_to<int>;
@@ -37,7 +33,7 @@ concept CharWidth = requires(const WidthOf& widthOf, const Text& text, std::size
 
 // The x of the boundary before text[pos] (pos may be text.size()) when it is
 // inside [0, width]; a value below 0 or above width when it is out of view.
-template <LineText Text, CharWidth<Text> WidthOf>
+template <TextSource Text, CharWidth<Text> WidthOf>
 int BoundaryX(const Text& text, const WidthOf& widthOf, int width, LineView view, std::size_t pos) {
   if (pos < view.first) return -1;
   int x = view.x;
@@ -80,7 +76,7 @@ LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size
 // moved just far enough that the caret is inside [0, width] and no gap is
 // left after the end of the text. E.g. with every width 10, text "abcdef" in
 // a view of 30 and the caret at 6: first 3, x 0 ("def" shown).
-template <LineText Text, CharWidth<Text> WidthOf>
+template <TextSource Text, CharWidth<Text> WidthOf>
 LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std::size_t caret, LineView current) {
   using line_view_detail::EndingAt;
   if (const auto total = line_view_detail::WidthIfFits(text, widthOf, width)) return {0, width - *total};
@@ -93,7 +89,7 @@ LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std:
 }
 
 // The boundary nearest to the point x, which may lie outside the view.
-template <LineText Text, CharWidth<Text> WidthOf>
+template <TextSource Text, CharWidth<Text> WidthOf>
 std::size_t PositionAt(const Text& text, const WidthOf& widthOf, LineView view, int x) {
   std::size_t i = std::min<std::size_t>(view.first, text.size());
   int left = view.x;  // x of the boundary before text[i]
@@ -112,7 +108,7 @@ std::size_t PositionAt(const Text& text, const WidthOf& widthOf, LineView view, 
 }
 
 // One past the last character that is at least partly visible.
-template <LineText Text, CharWidth<Text> WidthOf>
+template <TextSource Text, CharWidth<Text> WidthOf>
 std::size_t VisibleEnd(const Text& text, const WidthOf& widthOf, int width, LineView view) {
   std::size_t i = std::min<std::size_t>(view.first, text.size());
   for (int x = view.x; i < text.size() && x < width; ++i) x += widthOf(text[i]);

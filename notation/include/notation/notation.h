@@ -19,11 +19,27 @@
 
 namespace notation {
 
+// The two views, for a caller that holds which one is shown.
+enum class View { Ascii, Hex };
+
+// The view a flag that is true for the ASCII view names.
+constexpr View ViewOf(bool ascii) { return ascii ? View::Ascii : View::Hex; }
+
 // The ASCII-view token of one byte: 32 to 126 stand for themselves except the
 // backslash, which is "\\"; 8, 9, 10 and 13 are "\b", "\t", "\n" and "\r";
 // every other byte is "\x" and its HexByte.
 //   EscapeChar('A') == "A"   EscapeChar(13) == "\\r"   EscapeChar(27) == "\\x1B"
 std::string EscapeChar(unsigned char b);
+
+// The length of EscapeChar(b): 1, 2 or 4. Written with comparisons alone,
+// so that a loop summing it over many bytes vectorises, where a lookup of
+// the token per byte does not; the build checks it against every token.
+//   EscapedSize('A') == 1   EscapedSize(13) == 2   EscapedSize(27) == 4
+constexpr unsigned EscapedSize(unsigned char b) {
+  const bool hex = static_cast<unsigned char>(b - 32) > 94;
+  const bool letter = b == 8 || b == 9 || b == 10 || b == 13;
+  return 1u + (hex ? 3u : 0u) - (letter ? 2u : 0u) + (b == 92 ? 1u : 0u);
+}
 
 // Two uppercase hexadecimal digits.
 //   HexByte(10) == "0A"   HexByte(255) == "FF"
@@ -49,6 +65,11 @@ std::string RenderHex(std::string_view bytes);
 //   out = "A"; AppendHex(out, "\n");  // out == "A 0A"
 void AppendEscaped(std::string& out, std::string_view bytes);
 void AppendHex(std::string& out, std::string_view bytes);
+
+// RenderEscaped or RenderHex, AppendEscaped or AppendHex, as `view` says.
+//   Render(View::Hex, "A") == " 41"
+std::string Render(View view, std::string_view bytes);
+void Append(View view, std::string& out, std::string_view bytes);
 
 // Bytes of an ASCII-view text. "\b", "\t", "\n", "\r" and "\\" are one byte
 // each; "\x" always takes the next two characters as digits by HexChar (a

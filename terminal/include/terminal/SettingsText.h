@@ -34,17 +34,14 @@ struct ParsedSettings {
 // The error text names the field at fault and is meant to follow a colon.
 ParsedSettings ParseSettings(std::string_view text);
 
-// Why this system cannot carry the settings out, in words that follow a
-// colon, or "" when it can. The serial driver accepts 4 data bits everywhere
-// and 1.5 stop bits on Linux, then quietly runs 8 data bits and 1 stop bit:
-// we refuse those instead of running something else than asked.
-//   UnsupportedHere({9600, Parity::kNone, 4, StopBits::kOne})
-//     -> "4 data bits cannot be set on this system (the line would run 8)"
-std::string UnsupportedHere(const LineSettings& settings);
-
 // What an open carries out: the settings of the text, or in `error` why
 // there are none, because the text does not read or this system cannot run
-// it. Every implementation of the component opens through this.
+// it. The serial driver accepts 4 data bits everywhere and 1.5 stop bits on
+// Linux, then quietly runs 8 data bits and 1 stop bit: those are refused
+// instead of running something else than asked. Every implementation of the
+// component opens through this.
+//   SettingsToOpen("9600,N,4,1").error
+//     -> "4 data bits cannot be set on this system (the line would run 8)"
 ParsedSettings SettingsToOpen(std::string_view text);
 
 }  // namespace serial

@@ -14,13 +14,15 @@ namespace terminal {
 
 // The terminal's own state between events.
 struct TerminalState {
-  bool bAscii = true;          // true: ASCII view (escapes); false: hex view
-  bytes::ByteLog strReceived;  // every byte received since the response line was last cleared; the line shows it
-  std::string strOutput;       // what Send writes: the output line as of its last commit
+  bool bAscii = true;           // true: ASCII view (escapes); false: hex view
+  bytes::ByteLog& strReceived;  // every byte received since the response line was last cleared; the line shows it
+  std::string strOutput;        // what Send writes: the output line as of its last commit
 };
 
 // Holds the terminal state and receives every event of the window and of the
-// serial port. It refers to both and owns neither.
+// serial port. It refers to both and owns neither, nor the received bytes:
+// the window reads those until it is gone, so their owner builds them before
+// the window and the controller and takes them down after both.
 //
 // Invariant between events: the response line shows strReceived rendered in
 // the current view (it reads the bytes here; the controller only tells it
@@ -28,7 +30,7 @@ struct TerminalState {
 // current view unless the user has typed into it since the last commit.
 class TerminalController {
  public:
-  TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1);
+  TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1, bytes::ByteLog& strReceived);
 
   // The two entry points: every event of the window and every OnComm of the
   // port. A component error that no operation absorbs is shown as a message

@@ -8,7 +8,10 @@
 #include "corvane/version.h"
 #include "terminal/AppTitle.h"
 
-// Every text the terminal shows the user, in one place.
+// The texts of the terminal's messages, titles and help. What a component
+// says about its own failures it words where it finds them: the settings'
+// refusals (SettingsText.cpp) and the reasons an open fails (the serial
+// library's OpenFailure.cpp).
 namespace terminal::texts {
 
 inline constexpr const char* kAppTitle = window::kAppTitle;  // title of boxes that name none

@@ -38,7 +38,7 @@ struct ResponseLine {
 
   std::string text() const {
     if (bytes == nullptr) return "";
-    return ascii ? notation::RenderEscaped(bytes->view()) : notation::RenderHex(bytes->view());
+    return notation::Render(notation::ViewOf(ascii), bytes->view());
   }
 };
 

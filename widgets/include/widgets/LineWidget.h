@@ -51,8 +51,6 @@ class LineWidget : public QWidget {
   void copy();
 
   const line::LineEngine& engine() const { return *engine_; }
-  // The character at the left edge of the view (partly cut off, maybe).
-  std::size_t firstVisible() const { return engine_->View().first; }
   // Where the caret is drawn, in widget coordinates.
   QRect cursorRect() const;
   // The character at pos, in widget coordinates; empty when out of view.
@@ -62,6 +60,9 @@ class LineWidget : public QWidget {
   // The characters [from, to) as a window text, clamped to the text.
   virtual QString textIn(std::size_t from, std::size_t to) const = 0;
   bool readOnly() const { return readOnly_; }
+  // Replaces [start, end) as the user would, for assistive technology; a
+  // read-only line leaves its text as it is.
+  virtual void replace(std::size_t /*start*/, std::size_t /*end*/, const QString& /*text*/) {}
   // The context menu; the caller owns it.
   virtual QMenu* createContextMenu() = 0;
 

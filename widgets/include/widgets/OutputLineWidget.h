@@ -51,8 +51,7 @@ class OutputLine : public LineWidget {
   void redo();
   // Inserts as the user would, replacing the selection: one step to undo.
   void insert(const QString& text);
-  // Replaces [start, end) as the user would, for assistive technology.
-  void replace(std::size_t start, std::size_t end, const QString& text);
+  void replace(std::size_t start, std::size_t end, const QString& text) override;
 
   const line::TypedLine& model() const { return model_; }
   QString textIn(std::size_t from, std::size_t to) const override;
