@@ -34,12 +34,20 @@ void Record(QAccessibleEvent* event) {
   if (event->object() != gWatched) return;
   switch (event->type()) {
     case QAccessible::Focus: gTold.emplace_back("focus"); break;
-    case QAccessible::TextCaretMoved:
-      gTold.push_back("^" + std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+    // Built by appending: GCC 12 at -O3 flags "x" + std::to_string(...) with a false -Wrestrict.
+    case QAccessible::TextCaretMoved: {
+      std::string told = "^";
+      told += std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+      gTold.push_back(told);
       break;
+    }
     case QAccessible::TextInserted: {
       const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
-      gTold.push_back("+" + std::to_string(insert->changePosition()) + " " + insert->textInserted().toStdString());
+      std::string told = "+";
+      told += std::to_string(insert->changePosition());
+      told += ' ';
+      told += insert->textInserted().toStdString();
+      gTold.push_back(told);
       break;
     }
     default: break;
