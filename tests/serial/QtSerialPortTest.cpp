@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -297,6 +298,33 @@ TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
   const SerialError error = line.TryOpen();
   EXPECT_EQ(error.number(), kPortNotAvailable);
   EXPECT_THAT(error.description(), AllOf(HasSubstr(file.string()), HasSubstr("the name of its lock file would be")));
+}
+
+// The system allows a file name of NAME_MAX characters: a lock file name of
+// exactly that length is made, one longer is refused as too long.
+TEST(DeviceLock, TakesALockFileNameOfTheLongestLengthAllowedAndRefusesOneLonger) {
+  QTemporaryDir dir;
+  QTemporaryDir folder;
+  ASSERT_TRUE(dir.isValid() && folder.isValid());
+  const std::string base = std::filesystem::canonical(dir.path().toStdString()).string();
+  const std::size_t prefix = LockFileName("").size();
+  for (const std::size_t name : {std::size_t{NAME_MAX}, std::size_t{NAME_MAX} + 1}) {
+    const std::filesystem::path device = LongPath(base + "/" + std::to_string(name), name - prefix);
+    ASSERT_EQ(LockFileName(device.string()).size(), name);
+    ASSERT_TRUE(QFile(QString::fromStdString(device.string())).open(QIODevice::WriteOnly));
+    const std::string lock = folder.path().toStdString() + "/" + LockFileName(device.string());
+    if (name <= NAME_MAX) {
+      const DeviceLock held(device.string(), folder.path().toStdString());
+      EXPECT_TRUE(std::filesystem::exists(lock)) << name;
+    } else {
+      try {
+        const DeviceLock held(device.string(), folder.path().toStdString());
+        ADD_FAILURE() << "a lock file name of " << name << " characters was taken";
+      } catch (const SerialError& error) {
+        EXPECT_THAT(error.description(), HasSubstr("would be " + std::to_string(name) + " characters long"));
+      }
+    }
+  }
 }
 
 TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
