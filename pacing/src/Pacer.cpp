@@ -12,28 +12,31 @@ Pacer::Clock Pacer::SteadyClock() {
   };
 }
 
-Pacer::Pacer(Job job, std::chrono::milliseconds frame, Clock clock)
+// A coarse timer may fire a twentieth of its interval late, and its interval
+// is all the delay a burst's last request sees.
+Pacer::Pacer(Job job, std::chrono::milliseconds frame, std::chrono::milliseconds quiet, Clock clock)
     : job_(std::move(job)), frameMs_(frame.count()), clock_(std::move(clock)) {
-  frameTimer_.setSingleShot(true);
-  QObject::connect(&frameTimer_, &QTimer::timeout, [this] { run(); });
+  quietTimer_.setSingleShot(true);
+  quietTimer_.setTimerType(Qt::PreciseTimer);
+  quietTimer_.setInterval(quiet);
+  QObject::connect(&quietTimer_, &QTimer::timeout, [this] { run(); });
 }
 
 // A frame that is over runs the job now even while the timer is still
 // pending: a busy event loop that runs the timer late delays nothing past its
-// frame. While requests keep coming the timer never fires: its wake-up was a
-// third of what a repaint cost (rx-throughput --rate 25600 offscreen, 2.5 ->
-// 1.9 % of a core).
+// frame. While requests keep coming closer than the quiet wait the timer
+// never fires: a wake-up of its own costs a third of what a repaint does.
 void Pacer::request() {
   const qint64 since = ranOnce_ ? clock_() - lastRun_ : frameMs_;
   if (since >= frameMs_) {
     run();
-  } else if (!frameTimer_.isActive()) {
-    frameTimer_.start(static_cast<int>(frameMs_ + frameMs_ / 4 - since));
+  } else {
+    quietTimer_.start();
   }
 }
 
 void Pacer::run() {
-  frameTimer_.stop();
+  quietTimer_.stop();
   job_();
 }
 

@@ -18,6 +18,7 @@ void TerminalController::selectPort(int n) {
   AbsorbedErrors errors;
   const int old = MSComm1_.CommPort();
   if (MSComm1_.PortOpen()) {
+    receiveBeforeClose();
     errors.run([&] { MSComm1_.SetPortOpen(false); });
     errors.run([&] { MSComm1_.SetCommPort(n); });
     errors.run([&] { MSComm1_.SetPortOpen(true); });
@@ -40,6 +41,7 @@ void TerminalController::selectPort(int n) {
 void TerminalController::toggleConnection() {
   AbsorbedErrors errors;
   if (MSComm1_.PortOpen()) {
+    receiveBeforeClose();
     errors.run([&] { MSComm1_.SetPortOpen(false); });
   } else {
     errors.run([&] { MSComm1_.SetPortOpen(true); });

@@ -47,6 +47,8 @@ class TerminalController {
 
   // Receiving, the output line and sending.
   void receive();
+  void receiveBeforeClose();
+  void append(const std::string& chunk);
   void selectAll();
   void commit();
   void onSend(int index);

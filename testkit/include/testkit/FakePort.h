@@ -61,6 +61,7 @@ class FakePort : public serial::SerialPort {
     if (inputFails) std::rethrow_exception(inputFails);
     return std::exchange(input, {});
   }
+  std::string InputBeforeClose() override { return Input(); }
   int CommEvent() const override { return event; }
   std::string LossDescription() const override { return loss; }
   void SetOnComm(std::function<void()> handler) override { onComm = std::move(handler); }
@@ -71,6 +72,10 @@ class FakePort : public serial::SerialPort {
     if (!open) return;
     input += bytes;
     raise(serial::kEventReceive);
+  }
+  // Bytes the component has received and holds for its next OnComm.
+  void hold(std::string bytes) {
+    if (open) input += bytes;
   }
   // The device going away while open: the port closes, then OnComm is raised.
   void loseLine(std::string why) {
