@@ -26,10 +26,7 @@ void TerminalController::chooseSetting(window::MenuGroup group, int index) {
 // status and the component agree.
 void TerminalController::ApplySettings(std::string_view partial) {
   const bool wasOpen = MSComm1_.PortOpen();
-  if (wasOpen) {
-    receiveBeforeClose();
-    MSComm1_.SetPortOpen(false);
-  }
+  if (wasOpen) closePort();
   MSComm1_.SetSettings(serial::MergeSettings(MSComm1_.Settings(), partial));
   AbsorbedErrors errors;
   if (wasOpen) errors.run([&] { MSComm1_.SetPortOpen(true); });

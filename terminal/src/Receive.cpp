@@ -19,13 +19,17 @@ void TerminalController::receive() {
   caretToEnd(TextLine::Response);
 }
 
-// Every way the controller closes the port comes through here first, so a
-// close loses nothing that was read or that the system holds. The bytes are
-// taken here, outside any call into the port, rather than delivered by the
-// port from inside its close: no receive runs in the middle of another
-// handler.
+// Every way the controller closes the port comes through here, so a close
+// loses nothing that was read or that the system holds. The bytes are taken
+// here, before the close and outside any call into the port, rather than
+// delivered by the port from inside its close: no receive ever runs in the
+// middle of another handler.
+void TerminalController::closePort() {
+  receiveBeforeClose();
+  MSComm1_.SetPortOpen(false);
+}
+
 void TerminalController::receiveBeforeClose() {
-  if (!MSComm1_.PortOpen()) return;
   const std::string chunk = MSComm1_.InputBeforeClose();
   if (chunk.empty()) return;
   append(chunk);

@@ -59,8 +59,7 @@ void TerminalController::UpdateStatus() {
 }
 
 void TerminalController::shutdown() {
-  receiveBeforeClose();
-  if (MSComm1_.PortOpen()) MSComm1_.SetPortOpen(false);
+  if (MSComm1_.PortOpen()) closePort();
 }
 
 }  // namespace terminal

@@ -47,6 +47,7 @@ class TerminalController {
 
   // Receiving, the output line and sending.
   void receive();
+  void closePort();
   void receiveBeforeClose();
   void append(const std::string& chunk);
   void selectAll();
