@@ -18,20 +18,29 @@ Pacer::Pacer(Job job, std::chrono::milliseconds frame, std::chrono::milliseconds
     : job_(std::move(job)), frameMs_(frame.count()), clock_(std::move(clock)) {
   quietTimer_.setSingleShot(true);
   quietTimer_.setTimerType(Qt::PreciseTimer);
-  quietTimer_.setInterval(quiet);
-  QObject::connect(&quietTimer_, &QTimer::timeout, [this] { run(); });
+  quietMs_ = static_cast<int>(quiet.count());
+  QObject::connect(&quietTimer_, &QTimer::timeout, [this] {
+    timerRanOnce_ = true;
+    lastTimerRun_ = clock_();
+    run();
+  });
 }
 
 // A frame that is over runs the job now even while the timer is still
 // pending: a busy event loop that runs the timer late delays nothing past its
 // frame. While requests keep coming closer than the quiet wait the timer
 // never fires: a wake-up of its own costs a third of what a repaint does.
+// Requests a little further apart than the wait would have the timer run the
+// job for each; after one timer run in a frame, the next waits for the frame.
 void Pacer::request() {
-  const qint64 since = ranOnce_ ? clock_() - lastRun_ : frameMs_;
+  const qint64 now = clock_();
+  const qint64 since = ranOnce_ ? now - lastRun_ : frameMs_;
   if (since >= frameMs_) {
     run();
+  } else if (timerRanOnce_ && now - lastTimerRun_ < frameMs_) {
+    quietTimer_.start(static_cast<int>(frameMs_ - since));
   } else {
-    quietTimer_.start();
+    quietTimer_.start(quietMs_);
   }
 }
 

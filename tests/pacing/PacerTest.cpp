@@ -98,6 +98,24 @@ TEST(PacerTest, TheLastRequestOfABurstIsServedTheQuietWaitAfterIt) {
   EXPECT_LT(wall.elapsed(), 900);
 }
 
+// A stream a little slower than the quiet wait would otherwise be run once
+// per request: after the timer has run the job once in a frame, a request
+// within that frame waits for the frame.
+TEST(PacerTest, AfterOneQuietRunInAFrameTheNextRequestWaitsForTheFrame) {
+  Paced paced(milliseconds(100000), milliseconds(40));
+  paced.pacer.request();
+  paced.now += 5;
+  paced.pacer.request();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paced.runs == 2; }, 4000));  // the quiet wait ran it
+  paced.now += 5;
+  paced.pacer.request();
+  QTest::qWait(300);  // far past the quiet wait
+  EXPECT_EQ(paced.runs, 2);
+  paced.now += 100000;
+  paced.pacer.request();  // the frame is over
+  EXPECT_EQ(paced.runs, 3);
+}
+
 TEST(PacerTest, AnyRunStartsANewFrame) {
   Paced paced;
   paced.pacer.request();

@@ -39,8 +39,11 @@ class Pacer {
   const qint64 frameMs_;
   Clock clock_;
   QTimer quietTimer_;
+  int quietMs_ = 0;
   bool ranOnce_ = false;
   qint64 lastRun_ = 0;
+  bool timerRanOnce_ = false;
+  qint64 lastTimerRun_ = 0;  // any run by the timer, for the quiet or for the frame
 };
 
 }  // namespace pacing
