@@ -31,16 +31,23 @@ Pacer::Pacer(Job job, std::chrono::milliseconds frame, std::chrono::milliseconds
 // frame. While requests keep coming closer than the quiet wait the timer
 // never fires: a wake-up of its own costs a third of what a repaint does.
 // Requests a little further apart than the wait would have the timer run the
-// job for each; after one timer run in a frame, the next waits for the frame.
+// job for each: for two frames after the timer has run it, a request within a
+// frame waits for the frame instead. A burst's last request is served after
+// the quiet wait unless a burst ended less than two frames before.
 void Pacer::request() {
   const qint64 now = clock_();
   const qint64 since = ranOnce_ ? now - lastRun_ : frameMs_;
   if (since >= frameMs_) {
     run();
-  } else if (timerRanOnce_ && now - lastTimerRun_ < frameMs_) {
-    quietTimer_.start(static_cast<int>(frameMs_ - since));
+  } else if (timerRanOnce_ && now - lastTimerRun_ < 2 * frameMs_) {
+    // A quarter frame after the frame's end, so that in a stream the next
+    // request, not a wake-up of the timer's own, runs the job.
+    if (!quietTimer_.isActive() || waitingForQuiet_)
+      quietTimer_.start(static_cast<int>(frameMs_ + frameMs_ / 4 - since));
+    waitingForQuiet_ = false;
   } else {
     quietTimer_.start(quietMs_);
+    waitingForQuiet_ = true;
   }
 }
 

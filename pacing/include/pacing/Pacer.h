@@ -43,7 +43,8 @@ class Pacer {
   bool ranOnce_ = false;
   qint64 lastRun_ = 0;
   bool timerRanOnce_ = false;
-  qint64 lastTimerRun_ = 0;  // any run by the timer, for the quiet or for the frame
+  qint64 lastTimerRun_ = 0;       // any run by the timer, for the quiet or for the frame
+  bool waitingForQuiet_ = false;  // the timer is set for the quiet wait, not the frame
 };
 
 }  // namespace pacing
