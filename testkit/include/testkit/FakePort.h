@@ -73,10 +73,6 @@ class FakePort : public serial::SerialPort {
     input += bytes;
     raise(serial::kEventReceive);
   }
-  // Bytes the component has received and holds for its next OnComm.
-  void hold(std::string bytes) {
-    if (open) input += bytes;
-  }
   // The device going away while open: the port closes, then OnComm is raised.
   void loseLine(std::string why) {
     if (!open) return;
