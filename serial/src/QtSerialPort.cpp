@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/QtSerialPort.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -73,11 +75,11 @@ bool IsLineFailure(QSerialPort::SerialPortError error) {
 }  // namespace
 
 QtSerialPort::QtSerialPort(PortMap ports, QObject* parent, std::chrono::milliseconds receiveFrame,
-                           pacing::Pacer::Clock clock)
+                           std::chrono::milliseconds receiveQuiet, pacing::Pacer::Clock clock)
     : QObject(parent),
       ports_(std::move(ports)),
       port_(this),
-      receive_pacer_([this] { receive_timer_.start(); }, receiveFrame, std::move(clock)) {
+      receive_pacer_([this] { receive_timer_.start(); }, receiveFrame, receiveQuiet, std::move(clock)) {
   connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
   connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
   receive_timer_.setSingleShot(true);
@@ -130,6 +132,32 @@ std::string QtSerialPort::Input() {
   std::string bytes(static_cast<std::size_t>(port_.bytesAvailable()), '\0');
   const qint64 got = port_.read(bytes.data(), static_cast<qint64>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
+  return bytes;
+}
+
+// Only ever just before a close: a read here behind Qt's back would leave a
+// readiness notice Qt already holds for this pass with nothing to read, which
+// Qt takes for a failing line.
+std::string QtSerialPort::InputBeforeClose() {
+  std::string bytes = Input();
+  bytes += ReadWaitingInSystem();
+  return bytes;
+}
+
+// What the system holds for the port, without waiting: the last close of a
+// tty drops it. A device that keeps sending could keep this busy for ever, so
+// it reads what is there now and a little more at most.
+std::string QtSerialPort::ReadWaitingInSystem() {
+  constexpr std::size_t kMost = 4 * kHoldLimit;
+  std::string bytes;
+  int waiting = 0;
+  while (bytes.size() < kMost && ::ioctl(port_.handle(), FIONREAD, &waiting) == 0 && waiting > 0) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + std::min<std::size_t>(static_cast<std::size_t>(waiting), kMost - had));
+    const ssize_t got = ::read(port_.handle(), bytes.data() + had, bytes.size() - had);
+    bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got <= 0) break;
+  }
   return bytes;
 }
 
@@ -211,7 +239,10 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
 }
 
 void QtSerialPort::DeliverLoss(unsigned opening) {
-  // The user may have closed, or closed and reopened, before this ran.
+  // The user may have closed, or closed and reopened, before this ran; the
+  // handler of what had been read may close the port too.
+  if (opening != openings_ || !port_.isOpen()) return;
+  if (port_.bytesAvailable() > 0) DeliverReceive();
   if (opening != openings_ || !port_.isOpen()) return;
   {
     QScopedValueRollback own(own_operation_, true);

@@ -18,7 +18,7 @@ void TerminalController::selectPort(int n) {
   AbsorbedErrors errors;
   const int old = MSComm1_.CommPort();
   if (MSComm1_.PortOpen()) {
-    errors.run([&] { MSComm1_.SetPortOpen(false); });
+    errors.run([&] { closePort(); });
     errors.run([&] { MSComm1_.SetCommPort(n); });
     errors.run([&] { MSComm1_.SetPortOpen(true); });
     if (errors.pending()) {
@@ -40,7 +40,7 @@ void TerminalController::selectPort(int n) {
 void TerminalController::toggleConnection() {
   AbsorbedErrors errors;
   if (MSComm1_.PortOpen()) {
-    errors.run([&] { MSComm1_.SetPortOpen(false); });
+    errors.run([&] { closePort(); });
   } else {
     errors.run([&] { MSComm1_.SetPortOpen(true); });
     if (errors.pending()) {

@@ -27,7 +27,7 @@ void TerminalController::chooseSetting(window::MenuGroup group, int index) {
 // of the close or of the settings ends the operation, and handle() shows it.
 void TerminalController::ApplySettings(std::string_view partial) {
   const bool wasOpen = MSComm1_.PortOpen();
-  if (wasOpen) MSComm1_.SetPortOpen(false);
+  if (wasOpen) closePort();
   MSComm1_.SetSettings(serial::MergeSettings(MSComm1_.Settings(), partial));
   AbsorbedErrors errors;
   if (wasOpen) errors.run([&] { MSComm1_.SetPortOpen(true); });

@@ -59,7 +59,7 @@ void TerminalController::UpdateStatus() {
 }
 
 void TerminalController::shutdown() {
-  if (MSComm1_.PortOpen()) MSComm1_.SetPortOpen(false);
+  if (MSComm1_.PortOpen()) closePort();
 }
 
 }  // namespace terminal

@@ -24,6 +24,10 @@ void TerminalController::clear(int index) {
     frmMain_.SetOutputText("");
     state_.strOutput.clear();
   } else if (index == 2) {
+    // Bytes that came before the click and wait for their delivery go with
+    // the rest. Only what the port has read: the system's own buffer holds
+    // only what came after Qt last looked, a moment ago.
+    if (MSComm1_.PortOpen()) MSComm1_.Input();
     state_.strReceived.clear();  // the line shows these bytes: emptying them empties it
     frmMain_.ReceivedChanged();
   }

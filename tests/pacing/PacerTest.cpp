@@ -15,16 +15,17 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kFrame{16};
+constexpr milliseconds kQuiet{4};
 
 // A job that runs at once when asked and tells the pacer so.
 struct Paced {
-  explicit Paced(milliseconds frame = kFrame)
+  explicit Paced(milliseconds frame = kFrame, milliseconds quiet = kQuiet)
       : pacer(
             [this] {
               ++runs;
               pacer.ran();
             },
-            frame, [this] { return now; }) {}
+            frame, quiet, [this] { return now; }) {}
 
   qint64 now = 1000;
   int runs = 0;
@@ -78,18 +79,41 @@ TEST(PacerTest, TheLastRequestOfABurstIsServedByOneTimerThatARequestStops) {
   EXPECT_EQ(paced.runs, 3);
 }
 
-// The timer runs on the wall clock, so this one does too, in frames long
-// enough for a loaded machine: the fallback comes a quarter frame after the
-// end of the frame, not sooner and not a whole frame later.
-TEST(PacerTest, TheLastRequestOfABurstIsServedAQuarterFrameAfterItsFrame) {
-  Paced paced(milliseconds(1000));
+// The timer runs on the wall clock, so this one does too, with waits long
+// enough for a loaded machine: the last request of a burst is served the
+// quiet wait after it, wherever in the frame it came, and each request
+// within the wait starts it again.
+TEST(PacerTest, TheLastRequestOfABurstIsServedTheQuietWaitAfterIt) {
+  Paced paced(milliseconds(100000), milliseconds(400));
   paced.pacer.request();
   QElapsedTimer wall;
   wall.start();
-  paced.pacer.request();  // at the frame's start
+  paced.pacer.request();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wall.elapsed() >= 200; }, 1000));
+  EXPECT_EQ(paced.runs, 1);
+  paced.pacer.request();  // the burst goes on: the wait starts again
+  wall.restart();
   ASSERT_TRUE(QTest::qWaitFor([&] { return paced.runs == 2; }, 4000));
-  EXPECT_GE(wall.elapsed(), 1150);
-  EXPECT_LT(wall.elapsed(), 1800);
+  EXPECT_GE(wall.elapsed(), 390);
+  EXPECT_LT(wall.elapsed(), 900);
+}
+
+// A stream a little slower than the quiet wait would otherwise be run once
+// per request: after the timer has run the job once in a frame, a request
+// within that frame waits for the frame.
+TEST(PacerTest, AfterOneQuietRunInAFrameTheNextRequestWaitsForTheFrame) {
+  Paced paced(milliseconds(100000), milliseconds(40));
+  paced.pacer.request();
+  paced.now += 5;
+  paced.pacer.request();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paced.runs == 2; }, 4000));  // the quiet wait ran it
+  paced.now += 5;
+  paced.pacer.request();
+  QTest::qWait(300);  // far past the quiet wait
+  EXPECT_EQ(paced.runs, 2);
+  paced.now += 100000;
+  paced.pacer.request();  // the frame is over
+  EXPECT_EQ(paced.runs, 3);
 }
 
 TEST(PacerTest, AnyRunStartsANewFrame) {

@@ -375,13 +375,13 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
   EXPECT_THAT(line.port().LossDescription(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
 }
 
-// Receive events on a clock the test turns by hand, in frames long enough
-// that the fallback timer (a frame and a quarter of wall time) cannot run by
-// accident.
+// Receive events on a clock the test turns by hand, with a quiet wait long
+// enough that its timer (wall time) cannot run by accident.
 TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
   Pty pty;
   qint64 now = 0;
-  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), [&] { return now; }};
+  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), std::chrono::seconds(1),
+                    [&] { return now; }};
   std::vector<std::string> deliveries;
   port.SetOnComm([&] {
     if (port.CommEvent() == kEventReceive) deliveries.push_back(port.Input());
@@ -403,14 +403,15 @@ TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiti
   ASSERT_TRUE(QTest::qWaitFor([&] { return delivered() == "ABC"; }, kWaitMs));
   EXPECT_EQ(deliveries, (std::vector<std::string>{"A", "BC"}));
 
-  pty.WriteAll("D");  // the last of a burst: the timer delivers it
+  pty.WriteAll("D");  // the last of a burst: the quiet wait delivers it
   EXPECT_TRUE(QTest::qWaitFor([&] { return delivered() == "ABCD"; }, kWaitMs));
   EXPECT_EQ(deliveries.size(), 3u);
 }
 
 TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   Pty pty;
-  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), [] { return qint64{0}; }};
+  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
+                    [] { return qint64{0}; }};
   std::string received;
   port.SetOnComm([&] {
     if (port.CommEvent() == kEventReceive) received += port.Input();
@@ -419,8 +420,8 @@ TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   pty.WriteAll("A");
   ASSERT_TRUE(QTest::qWaitFor([&] { return received == "A"; }, kWaitMs));
 
-  // Within the frame, which the clock never ends, and before the fallback
-  // timer (12.5 s): only the amount waiting can bring these.
+  // Within the frame, which the clock never ends, and before the quiet wait
+  // (10 s): only the amount waiting can bring these.
   const std::string flood(4 * QtSerialPort::kHoldLimit, 'f');
   std::atomic<bool> written = false;
   test_support::Background writer([&](std::stop_token) {

@@ -125,6 +125,7 @@ TEST_P(SerialPortContract, StartsClosedOnPortOneWithTheInitialSettings) {
 
 TEST_P(SerialPortContract, WhileClosedOnlyTheLineItselfIsRefused) {
   EXPECT_EQ(NumberOf([&] { port.Input(); }), kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.InputBeforeClose(); }), kPortNotOpen);
   EXPECT_EQ(NumberOf([&] { port.Output("x"); }), kPortNotOpen);
   EXPECT_EQ(NumberOf([&] { port.SetPortOpen(false); }), 0);
   EXPECT_EQ(NumberOf([&] { port.SetCommPort(0); }), kInvalidPortNumber);

@@ -317,6 +317,23 @@ TEST_F(OutputLineTest, ACaretBlinkRepaintsTheCaretAlone) {
   for (const QRect& rect : recorder.parts) EXPECT_TRUE(line_.cursorRect().contains(rect)) << rect.width();
 }
 
+// A key typed right after a blink, well within a screen frame of it, is
+// painted as it is typed: the blink's paint of the caret starts no frame.
+TEST_F(OutputLineTest, AKeyTypedJustAfterABlinkIsPaintedAtOnce) {
+  if (QGuiApplication::styleHints()->cursorFlashTime() < 2) GTEST_SKIP() << "the caret does not blink here";
+  PaintRecorder recorder;
+  line_.installEventFilter(&recorder);
+  for (int blinks = 0; blinks < 2; ++blinks) {  // the caret's paint after a key, then a blink proper
+    recorder.parts.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.parts.empty(); }, 3000));
+  }
+  ASSERT_TRUE(line_.cursorRect().contains(recorder.parts.back()));
+  recorder.parts.clear();
+  type("x");  // within a millisecond or so of the blink's paint
+  ASSERT_FALSE(recorder.parts.empty()) << "the key waited for a frame to be painted";
+  EXPECT_FALSE(line_.cursorRect().contains(recorder.parts.back()));
+}
+
 TEST_F(OutputLineTest, ATenMegabyteLineEditsAtBothEnds) {
   const std::u32string big(10'000'000, U'7');
   line_.setText(big);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,6 +110,35 @@ TEST(SaveBytes, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(),
             static_cast<qsizetype>(targets.size()))
       << "a temporary file was left";
+}
+
+// The last step, the rename of the finished temporary file over the target,
+// fails on its own when the target is a mount point (a file bound over it),
+// which the system will not replace: the save says why instead of success,
+// the target keeps what it had, and the temporary file is gone.
+TEST(SaveBytes, AFinalRenameThatFailsSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "binding a file over the target needs root";
+  QTemporaryDir folder;
+  QTemporaryDir other;
+  ASSERT_TRUE(folder.isValid() && other.isValid());
+  const QString target = folder.filePath(QStringLiteral("received.bin"));
+  const QString bound = other.filePath(QStringLiteral("bound"));
+  for (const QString& path : {target, bound}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+  }
+  if (mount(QFile::encodeName(bound).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND, nullptr) !=
+      0) {
+    GTEST_SKIP() << "binding a file over the target failed: " << std::strerror(errno);
+  }
+  const QString reason = SaveBytes(target, "new");
+  umount(QFile::encodeName(target).constData());
+  EXPECT_EQ(reason, QStringLiteral("Device or resource busy"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"received.bin"}));
+  QFile kept(target);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "old");
 }
 
 }  // namespace

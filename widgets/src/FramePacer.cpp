@@ -6,7 +6,7 @@
 namespace widgets {
 
 FramePacer::FramePacer(Paint paint, std::chrono::milliseconds frame, Clock clock)
-    : paint_(std::move(paint)), pacer_([this] { paintMarked(); }, frame, std::move(clock)) {}
+    : paint_(std::move(paint)), pacer_([this] { paintMarked(); }, frame, kQuiet, std::move(clock)) {}
 
 void FramePacer::request(const QRect& part) {
   marked_ |= part;

@@ -279,8 +279,14 @@ void LineWidget::resizeEvent(QResizeEvent* event) {
   if (engine_ != nullptr) layoutChanged();
 }
 
+void LineWidget::repaintCaret() {
+  caretOnly_ = true;
+  repaint(cursorRect());
+  caretOnly_ = false;
+}
+
 void LineWidget::paintEvent(QPaintEvent* event) {
-  pacer_.painted();
+  if (!caretOnly_) pacer_.painted();
   QPainter painter(this);
   const QRect textArea = LineTextArea(*this, readOnly_);
   // The style's frame took two thirds of the instructions of a paint (its

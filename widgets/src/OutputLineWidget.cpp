@@ -97,7 +97,7 @@ OutputLine::OutputLine(QWidget* parent) : LineWidget(false, parent) {
   setAcceptDrops(true);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
-    update(cursorRect());
+    repaintCaret();
   });
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
   attach(model_.Engine());

@@ -23,13 +23,13 @@ namespace serial {
 // timer), never from inside one of QSerialPort's signals, so a handler may
 // close or reopen the port.
 //
-// Bytes that keep coming are delivered at most once per receive frame: the
-// first after a quiet frame at once, those within a frame with the next that
-// comes after it, or at most a frame and a quarter late when no more come;
-// and at once whenever kHoldLimit bytes are waiting.
+// Received bytes are delivered when the line goes quiet for kReceiveQuiet,
+// or with the first bytes after a receive frame while they keep coming, and
+// at once whenever kHoldLimit bytes are waiting (see pacing::Pacer).
 //
-// A read or write error while open is a lost line: the port closes once and
-// OnComm is raised with kEventLineLost. QSerialPort keeps reporting a hung-up
+// A read or write error while open is a lost line: what had been read is
+// delivered first (kEventReceive), then the port closes once and OnComm is
+// raised with kEventLineLost. QSerialPort keeps reporting a hung-up
 // device hundreds of thousands of times a second until it is closed; only the
 // first report counts.
 //
@@ -43,14 +43,17 @@ namespace serial {
 // bounded by the driver's closing wait).
 class QtSerialPort : public QObject, public SerialPort {
  public:
-  // One frame of the response line's repaints (widgets::ResponseLine), so
-  // that each delivery of a stream is painted at once. A device streaming in
-  // 100 pieces a second then raises OnComm at most 10 times a second instead
-  // of 100. Against 50 ms frames this took a third off the program's CPU
-  // while it streamed (rx-throughput under Xvfb, side by side, medians of
-  // five: 1.51 -> 1.03 % of a core at 25.6 KB/s, 1.22 -> 0.87 % at 9600
-  // baud). The last bytes of a burst come at most a frame and a quarter late.
+  // A stream that never goes quiet raises OnComm once per frame: a device
+  // sending 100 pieces a second then costs 10 deliveries and paints a second
+  // instead of 100. A frame of the response line's repaints
+  // (widgets::ResponseLine), so that each delivery of a stream is painted at
+  // once.
   static constexpr std::chrono::milliseconds kReceiveFrame{100};
+  // How long the line must be quiet before what came is delivered: the last
+  // bytes of a reply show this long after they came, within a display frame
+  // with the paint. Longer than the gaps of a stream of 100 pieces a second,
+  // so that such a stream is still delivered once a frame.
+  static constexpr std::chrono::milliseconds kReceiveQuiet{14};
   // Bytes waiting are delivered at once from this many: a flood is not held,
   // as a frame of it would grow Qt's buffer by megabytes, which a program
   // short of memory would lose before they reach the log. A line paced at
@@ -59,6 +62,7 @@ class QtSerialPort : public QObject, public SerialPort {
 
   explicit QtSerialPort(PortMap ports, QObject* parent = nullptr,
                         std::chrono::milliseconds receiveFrame = kReceiveFrame,
+                        std::chrono::milliseconds receiveQuiet = kReceiveQuiet,
                         pacing::Pacer::Clock clock = pacing::Pacer::SteadyClock());
   ~QtSerialPort() override;
 
@@ -70,6 +74,7 @@ class QtSerialPort : public QObject, public SerialPort {
   void SetSettings(std::string_view settings) override;
   void Output(std::string_view bytes) override;
   std::string Input() override;
+  std::string InputBeforeClose() override;
   int CommEvent() const override;
   std::string LossDescription() const override;
   void SetOnComm(std::function<void()> handler) override;
@@ -81,6 +86,7 @@ class QtSerialPort : public QObject, public SerialPort {
   void CloseDevice();
   void FlushWithoutBlocking();
   void OnError(QSerialPort::SerialPortError error);
+  std::string ReadWaitingInSystem();
   void OnReadyRead();
   void DeliverReceive();
   void DeliverLoss(unsigned opening);

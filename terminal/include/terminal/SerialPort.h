@@ -35,7 +35,8 @@ inline constexpr int kEventLineLost = 1001;
 //   port has no device; kInvalidSettings when Settings() cannot be read or
 //   carried out; kPortNotAvailable when the device cannot be opened. The port
 //   stays closed on any of them. SetPortOpen(false) on a closed port does
-//   nothing; closing drops what the component had received and not handed out.
+//   nothing; closing drops what the component had received and not handed
+//   out, so a caller that keeps every byte takes InputBeforeClose() first.
 // - OnComm is raised on the thread that runs the event loop, one event at a
 //   time with the window's events, never from inside another of these calls.
 //   With kEventReceive, every byte received comes out of Input() once, in
@@ -61,6 +62,10 @@ class SerialPort {
   virtual void Output(std::string_view bytes) = 0;
   // All bytes received and not yet read, in order; they are removed.
   virtual std::string Input() = 0;
+  // The same and then what the system holds for the line, read without
+  // waiting; called only right before SetPortOpen(false). Throws kPortNotOpen
+  // when closed.
+  virtual std::string InputBeforeClose() = 0;
 
   virtual int CommEvent() const = 0;
   virtual std::string LossDescription() const = 0;

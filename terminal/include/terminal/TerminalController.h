@@ -49,6 +49,9 @@ class TerminalController {
 
   // Receiving, the output line and sending.
   void receive();
+  void closePort();
+  void receiveBeforeClose();
+  void append(const std::string& chunk);
   void selectAll();
   void commit();
   void onSend(int index);

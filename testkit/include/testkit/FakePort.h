@@ -61,6 +61,7 @@ class FakePort : public serial::SerialPort {
     if (inputFails) std::rethrow_exception(inputFails);
     return std::exchange(input, {});
   }
+  std::string InputBeforeClose() override { return Input(); }
   int CommEvent() const override { return event; }
   std::string LossDescription() const override { return loss; }
   void SetOnComm(std::function<void()> handler) override { onComm = std::move(handler); }

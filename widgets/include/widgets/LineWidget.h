@@ -115,6 +115,9 @@ class LineWidget : public QWidget {
   bool navigate(const QKeyEvent* event);
   // The state painting also shows: a blinking caret is hidden half the time.
   virtual bool caretShown() const { return hasFocus(); }
+  // Paints the caret now, as a blink does, without starting a frame: a key
+  // typed just after a blink is painted at once, not a frame later.
+  void repaintCaret();
   const LineGlyphs& glyphs() const { return *glyphs_; }
 
   bool event(QEvent* event) override;
@@ -141,6 +144,7 @@ class LineWidget : public QWidget {
   std::unique_ptr<LineGlyphs> glyphs_;
   FramePacer pacer_;
   bool dragging_ = false;
+  bool caretOnly_ = false;          // the paint under way is a blink's
   std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
   // The primary selection while it is this line's offer (the clipboard owns
   // it), the range it renders, and the text's generation it was made for.

@@ -16,8 +16,9 @@ namespace widgets {
 
 // The read-only line of the received bytes, right-aligned: it shows a byte
 // log rendered in the ASCII or hex view and keeps no text of its own (see
-// line::ReceivedText). There is no length limit, and it paints at most once
-// per kStreamFrame however often bytes arrive. Its context menu copies the
+// line::ReceivedText). There is no length limit, and while bytes keep
+// arriving closer than FramePacer::kQuiet it paints at most once per
+// kStreamFrame. Its context menu copies the
 // selection or the whole text and asks for the bytes to be saved.
 //
 // Where the caret goes when bytes arrive is not its business: it stays where
@@ -30,8 +31,8 @@ class ResponseLine : public LineWidget {
   // character by character, and under Xvfb each paint of a streaming line
   // (the receive behind it, the paint and the pixels sent to the server)
   // cost about 0.04 % of a core per paint a second. At 100 ms that is at
-  // most 10 paints a second; a change after a quiet spell still paints at
-  // once, and the last of a burst within a frame and a quarter.
+  // most 10 paints a second for a flood; a change after a quiet spell still
+  // paints at once, and any other FramePacer::kQuiet after it.
   static constexpr std::chrono::milliseconds kStreamFrame{100};
 
   explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = pacing::Pacer::SteadyClock());
