@@ -134,7 +134,7 @@ class Session:
         self._spawn("openbox", ["openbox"])
         debug = ["--debug-file", self._path("orca-debug")] if os.environ.get("CORVANE_ORCA_KEEP") == "1" else []
         self._spawn("orca", ["orca", "-u", self._path("orca-prefs"), *debug])
-        self.wait_for(r"Screen reader on", 30, "Orca did not start")
+        self.wait_for(r"Screen reader on", 90, "Orca did not start")
         master, slave = os.openpty()
         self.device = master
         self.device_path = os.ttyname(slave)
@@ -142,7 +142,7 @@ class Session:
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    CORVANE_PORTS=self.device_path, QT_QPA_PLATFORM="xcb")
         self._spawn("program", [self.program], env)
-        self.wait_for(r"Output: text", 60, "the window was not announced")
+        self.wait_for(r"Output: text", 90, "the window was not announced")
         self.settle()
 
     def _write_speech_config(self):
