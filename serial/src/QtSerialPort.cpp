@@ -256,14 +256,8 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
 // outside QSerialPort's signal, so that the handler may close the port;
 // readyReads until then join that delivery.
 // A zero timer rather than a queued call: posting an event wakes the event
-// dispatcher through its eventfd, a write and a read per delivery (13,000
-// fewer of each with the timer in one `rx-throughput --mb 20 --runs 1`,
-// counted with strace), and a timer started on the loop's own thread needs
-// neither. Intake of 100 MB as a share of a plain
-// reader's in the same run (bench/rx-throughput, mean of 6 runs of it),
-// queued call -> zero timer: offscreen ASCII 0.73 -> 0.82, hex 0.69 -> 0.80;
-// Xvfb ASCII 0.73 -> 0.85, hex 0.77 -> 0.81. The machine is noisy: single
-// runs range 0.69-0.95.
+// dispatcher through its eventfd, a write and a read per delivery, and a
+// timer started on the loop's own thread needs neither (docs/PERFORMANCE.md).
 void QtSerialPort::OnReadyRead() {
   if (port_.bytesAvailable() >= kHoldLimit) {
     receive_timer_.start();

@@ -28,10 +28,10 @@ class ResponseLine : public LineWidget {
 
  public:
   // The line paints at most once in this time. A stream is not read
-  // character by character, and under Xvfb each paint of a streaming line
-  // (the receive behind it, the paint and the pixels sent to the server)
-  // cost about 0.04 % of a core per paint a second. At 100 ms that is at
-  // most 10 paints a second for a flood; a change after a quiet spell still
+  // character by character, and each paint of a streaming line (the receive
+  // behind it, the paint and the pixels sent to the server) costs CPU in
+  // proportion to the paints a second (docs/PERFORMANCE.md). At 100 ms that
+  // is at most 10 paints a second for a flood; a change after a quiet spell still
   // paints at once, and any other FramePacer::kQuiet after it.
   static constexpr std::chrono::milliseconds kStreamFrame{100};
 
