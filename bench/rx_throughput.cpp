@@ -7,13 +7,13 @@
 // is the CPU the whole process takes, against cat reading the same pace.
 // The modes and options are in rx::kUsage.
 //
-// Exits 1 when a byte was lost or arrived wrong, 2 on a bad argument.
+// Exits 1 when a byte was lost or arrived wrong or a figure missed its
+// target, 2 on a bad argument.
 #include <QApplication>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -23,10 +23,11 @@
 #include "rx/Measures.h"
 #include "rx/Options.h"
 #include "rx/Paced.h"
-#include "rx/Process.h"
 #include "rx/Rendering.h"
 #include "rx/Report.h"
 #include "rx/WiredTerminal.h"
+#include "support/Process.h"
+#include "support/Random.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ constexpr std::size_t kMB = 1 << 20;
 // stream's when smaller (the comparison renders everything); at the stream's
 // full size it is compared at random positions.
 constexpr std::size_t kSwitchBytes = 10 * kMB;
-
-std::string RandomBytes(std::size_t count) {
-  std::mt19937_64 generator(20240601);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
-  return bytes;
-}
 
 // The bytes each stream sends, with what they must come out as.
 struct Sent {
@@ -92,7 +86,7 @@ void PrintProgress(int index, const rx::Run& run, std::size_t bytes) {
 
 int Measure(const rx::Options& options) {
   const auto bytes = std::max<std::size_t>(1, static_cast<std::size_t>(options.megabytes * kMB));
-  const std::string data = RandomBytes(bytes);
+  const std::string data = bench_support::RandomBytes(bytes, 20240601);
   const Sent sent{data, rx::Checksum(data), std::string_view(data).substr(0, kSwitchBytes)};
   const rx::Workload workload{
       bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}, sent.switchBytes.size()};
@@ -101,17 +95,21 @@ int Measure(const rx::Options& options) {
   rx::WiredTerminal terminal(device.SlavePath());
   terminal.Start();
   terminal.ShowNow();
-  rx::ReturnFreeMemory();
-  const std::size_t baseline = rx::ResidentBytes();
+  bench_support::ReturnFreeMemory();
+  const std::size_t baseline = bench_support::ResidentBytes();
 
   std::vector<rx::Run> runs;
   for (int i = 1; i <= options.runs; ++i) {
     runs.push_back(OneRun(terminal, device, sent, baseline));
     PrintProgress(i, runs.back(), bytes);
   }
-  rx::PrintReport(std::cout, workload, runs);
-  if (rx::AllArrived(workload, runs)) return 0;
-  std::cerr << "rx-throughput: bytes were lost or arrived wrong\n";
+  const bool targetsMet = rx::PrintReport(std::cout, workload, runs);
+  if (!rx::AllArrived(workload, runs)) {
+    std::cerr << "rx-throughput: bytes were lost or arrived wrong\n";
+    return 1;
+  }
+  if (targetsMet) return 0;
+  std::cerr << "rx-throughput: a figure missed its target\n";
   return 1;
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "notation/notation.h"
-#include "rx/Process.h"
+#include "support/Process.h"
 #include "widgets/ResponseLineWidget.h"
 #include "window/SaveBytes.h"
 
@@ -64,14 +64,14 @@ void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
 template <typename Take>
 TakeOut Measure(Take take) {
   QGuiApplication::clipboard()->clear();
-  ReturnFreeMemory();
-  const std::size_t before = ResidentBytes();
-  ResetPeakResident();
+  bench_support::ReturnFreeMemory();
+  const std::size_t before = bench_support::ResidentBytes();
+  bench_support::ResetPeakResident();
   QElapsedTimer timer;
   timer.start();
   take();
   TakeOut result{Seconds(timer), 0};
-  const std::size_t peak = PeakResidentBytes();
+  const std::size_t peak = bench_support::PeakResidentBytes();
   result.peakBytes = peak - std::min(peak, before);
   return result;
 }
@@ -96,21 +96,21 @@ bool ClipboardHolds(std::string_view bytes, bool ascii) {
 
 HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view, std::size_t baselineResident) {
   HeldResult result;
-  ReturnFreeMemory();
+  bench_support::ReturnFreeMemory();
   const auto above = [&] {
-    const std::size_t now = ResidentBytes();
+    const std::size_t now = bench_support::ResidentBytes();
     return now - std::min(now, baselineResident);
   };
   result.residentAfterStream = above();
 
   QElapsedTimer timer;
   timer.start();
-  const double cpu = ThreadCpuSeconds();
+  const double cpu = bench_support::ThreadCpuSeconds();
   terminal.ChooseView(1 - view);
   terminal.ShowNow();
-  result.switchCpuSeconds = ThreadCpuSeconds() - cpu;
+  result.switchCpuSeconds = bench_support::ThreadCpuSeconds() - cpu;
   result.switchSeconds = Seconds(timer);
-  ReturnFreeMemory();
+  bench_support::ReturnFreeMemory();
   result.residentAfterSwitch = above();
 
   widgets::ResponseLine& line = terminal.responseLine();

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <future>
 
-#include "rx/Process.h"
 #include "rx/Rendering.h"
+#include "support/Process.h"
 
 namespace rx {
 namespace {
@@ -101,11 +101,11 @@ Progress RunStream(WiredTerminal& terminal, test_support::Pty& device, std::stri
 
 StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
                            std::size_t baselineResident) {
-  ReturnFreeMemory();
-  ResetPeakResident();
+  bench_support::ReturnFreeMemory();
+  bench_support::ResetPeakResident();
   terminal.resetHandlerClock();
   terminal.paintClock().reset();
-  const double cpuBefore = ThreadCpuSeconds();
+  const double cpuBefore = bench_support::ThreadCpuSeconds();
   GapMeter gaps;
   gaps.start();
 
@@ -114,12 +114,12 @@ StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, s
   result.held = progress.held;
   result.seconds = progress.seconds;
   result.longestGapMs = gaps.longestMs();
-  const std::size_t peak = PeakResidentBytes();
+  const std::size_t peak = bench_support::PeakResidentBytes();
   result.peakBytes = peak - std::min(peak, baselineResident);
   result.handlerSeconds = terminal.handlerSeconds();
   result.paintSeconds = terminal.paintClock().seconds();
   result.paints = terminal.paintClock().paints();
-  result.mainCpuSeconds = ThreadCpuSeconds() - cpuBefore;
+  result.mainCpuSeconds = bench_support::ThreadCpuSeconds() - cpuBefore;
   return result;
 }
 

@@ -36,8 +36,10 @@ struct Workload {
 // Every byte of every run arrived, in order, and was shown as its rendering.
 bool AllArrived(const Workload& workload, const std::vector<Run>& runs);
 
-// The medians over the runs against the targets, then where the time went.
-void PrintReport(std::ostream& out, const Workload& workload, const std::vector<Run>& runs);
+// The medians over the runs against the targets, then where the time went:
+// a table, then each figure as a line of bench_support::Figures. Returns
+// whether every figure met its target.
+bool PrintReport(std::ostream& out, const Workload& workload, const std::vector<Run>& runs);
 
 // The paced or idle mode's medians: the terminal's CPU share of one core
 // beside cat's at the same pace, each run's after them.
