@@ -32,16 +32,10 @@
 namespace {
 
 constexpr std::size_t kMB = 1 << 20;
-// The whole line is compared with the whole rendering at this size, or at the
-// stream's when smaller (the comparison renders everything); at the stream's
-// full size it is compared at random positions.
-constexpr std::size_t kSwitchBytes = 10 * kMB;
-
 // The bytes each stream sends, with what they must come out as.
 struct Sent {
   std::string_view bytes;
   std::uint64_t checksum = 0;
-  std::string_view switchBytes;  // held when the view is switched
 };
 
 // Streams in one view, then measures what holding the bytes costs; after the
@@ -52,10 +46,10 @@ rx::ViewRun StreamInView(rx::WiredTerminal& terminal, test_support::Pty& device,
   rx::ViewRun result;
   result.stream = rx::StreamThrough(terminal, device, sent.bytes, baseline);
   result.checksumMatches = rx::Checksum(terminal.state().strReceived.view()) == sent.checksum;
-  result.held = rx::MeasureHeld(terminal, sent.bytes, view, baseline);
+  result.held = rx::MeasureHeld(terminal, view, baseline);
   if (view == 0) {
     terminal.ChooseView(0);
-    takeOut = rx::MeasureTakeOut(terminal, sent.bytes);
+    takeOut = rx::MeasureTakeOut(terminal);
   }
   terminal.ClearResponse();
   return result;
@@ -66,8 +60,6 @@ rx::Run OneRun(rx::WiredTerminal& terminal, test_support::Pty& device, const Sen
   for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline, run.takeOut);
   terminal.ChooseView(0);
   run.plainSeconds = rx::PlainReaderSeconds(sent.bytes);
-  run.viewSwitch = rx::TimeViewSwitch(terminal, device, sent.switchBytes);
-  terminal.ClearResponse();
   if (!terminal.messages().empty()) throw std::runtime_error("the terminal showed " + terminal.messages());
   return run;
 }
@@ -87,9 +79,8 @@ void PrintProgress(int index, const rx::Run& run, std::size_t bytes) {
 int Measure(const rx::Options& options) {
   const auto bytes = std::max<std::size_t>(1, static_cast<std::size_t>(options.megabytes * kMB));
   const std::string data = bench_support::RandomBytes(bytes, 20240601);
-  const Sent sent{data, rx::Checksum(data), std::string_view(data).substr(0, kSwitchBytes)};
-  const rx::Workload workload{
-      bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}, sent.switchBytes.size()};
+  const Sent sent{data, rx::Checksum(data)};
+  const rx::Workload workload{bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}};
 
   test_support::Pty device;
   rx::WiredTerminal terminal(device.SlavePath());

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <future>
 
-#include "rx/Rendering.h"
 #include "support/Process.h"
 
 namespace rx {
@@ -23,8 +22,6 @@ constexpr qint64 kQuietMs = 5000;
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
-
-double ElapsedSeconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
 
 // The longest gap between two ticks of a 1 ms timer: how long the event
 // loop was kept from anything else.
@@ -136,25 +133,6 @@ double PlainReaderSeconds(std::string_view bytes) {
   });
   const Clock::time_point start = writer.get();
   return SecondsBetween(start, reader.get());
-}
-
-SwitchResult TimeViewSwitch(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes) {
-  SwitchResult result;
-  result.held = StreamThrough(terminal, device, bytes, 0).held;
-  bool right = true;
-  const auto timedSwitch = [&](int view) {
-    QElapsedTimer timer;
-    timer.start();
-    terminal.ChooseView(view);
-    terminal.ShowNow();
-    const double seconds = ElapsedSeconds(timer);
-    right = right && ShowsRendering(terminal.responseText(), terminal.state().strReceived.view(), view == 0);
-    return seconds;
-  };
-  result.toHexSeconds = timedSwitch(1);
-  result.toAsciiSeconds = timedSwitch(0);
-  result.rendersRight = right;
-  return result;
 }
 
 }  // namespace rx

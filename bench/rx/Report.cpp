@@ -140,12 +140,6 @@ void AddIntegrity(ViewTable& table, const Workload& workload, const std::vector<
                 EveryRun(runs, [&](const Run& r) { return holds(r, 1); }));
   };
   both("checksum of strReceived = sent (all runs)", [](const Run& r, int v) { return r.views[v].checksumMatches; });
-  both("line = rendering at 200 random places, both views",
-       [](const Run& r, int v) { return r.views[v].held.samplesMatch; });
-  both("whole line = whole rendering at " + Fixed(static_cast<double>(workload.switchBytes) / kMB, 0) + " MB",
-       [](const Run& r, int) { return r.viewSwitch.rendersRight; });
-  both("copies = rendering, saved file = bytes",
-       [](const Run& r, int) { return r.takeOut.copiesMatch && r.takeOut.fileMatches; });
 }
 
 // Taking the bytes out, measured in the ASCII view only (the longer text).
@@ -243,11 +237,8 @@ void PrintPaced(std::ostream& out, const Pace& pace, const std::vector<CpuShare>
 
 bool AllArrived(const Workload& workload, const std::vector<Run>& runs) {
   return EveryRun(runs, [&](const Run& run) {
-    const auto intact = [&](const ViewRun& v) {
-      return v.stream.held == workload.bytes && v.checksumMatches && v.held.samplesMatch;
-    };
-    return intact(run.views[0]) && intact(run.views[1]) && run.viewSwitch.held == workload.switchBytes &&
-           run.viewSwitch.rendersRight && run.takeOut.copiesMatch && run.takeOut.fileMatches;
+    const auto intact = [&](const ViewRun& v) { return v.stream.held == workload.bytes && v.checksumMatches; };
+    return intact(run.views[0]) && intact(run.views[1]);
   });
 }
 

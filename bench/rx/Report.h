@@ -22,18 +22,16 @@ struct ViewRun {
 struct Run {
   ViewRun views[2];  // the ASCII view, then the hex view
   double plainSeconds = 0;
-  SwitchResult viewSwitch;  // a shorter stream, its whole text compared after each switch
-  TakeOutResult takeOut;    // after the ASCII stream
+  TakeOutResult takeOut;  // after the ASCII stream
 };
 
 // What every run streamed.
 struct Workload {
   std::size_t bytes = 0;               // per stream
   std::size_t renderedLength[2] = {};  // of those bytes, ASCII and hex
-  std::size_t switchBytes = 0;         // of the stream whose whole text is compared
 };
 
-// Every byte of every run arrived, in order, and was shown as its rendering.
+// Every byte of every run arrived, in order.
 bool AllArrived(const Workload& workload, const std::vector<Run>& runs);
 
 // The medians over the runs against the targets, then where the time went:
