@@ -11,18 +11,13 @@
 #include <string_view>
 
 #include "notation/notation.h"
+#include "support/Random.h"
 
 namespace {
 
 constexpr std::size_t kSize = 1 << 20;
 
-std::string RandomBytes() {
-  std::mt19937 random(1);
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::string bytes(kSize, '\0');
-  for (char& c : bytes) c = static_cast<char>(byte(random));
-  return bytes;
-}
+std::string RandomBytes() { return bench_support::RandomBytes(kSize, 1); }
 
 // What a device talking in lines sends: printable characters, CR LF at the
 // end of each line.

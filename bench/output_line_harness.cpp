@@ -11,9 +11,6 @@
 //
 // Each figure with a target is checked against it; the exit status is 1 when
 // any missed it, 2 for flags it does not take.
-#include <malloc.h>
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -26,18 +23,17 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
-#include <limits>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "app/Application.h"
 #include "bytes/ByteLog.h"
+#include "support/Figures.h"
+#include "support/Process.h"
 #include "testkit/WindowOnFakePort.h"
 #include "widgets/LineLook.h"
 #include "widgets/OutputLineWidget.h"
@@ -46,26 +42,14 @@
 
 namespace {
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench_support::Median;
+using bench_support::ProcessCpuSeconds;
+double Now() { return bench_support::MonotonicSeconds(); }
 
 // Resident memory now, after handing freed memory back to the system.
 double ResidentBytes() {
-  malloc_trim(0);
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+  bench_support::ReturnFreeMemory();
+  return static_cast<double>(bench_support::ResidentBytes());
 }
 
 // Printable text with escapes in it, so that the commit decodes and
@@ -86,20 +70,15 @@ void Settle(QWidget* widget) {
   QCoreApplication::processEvents();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // In the event loop itself, as the program idles: QTest::qWait would wake
 // every 10 ms to poll it and count its own wake-ups.
 double IdleCpuPercent(double seconds) {
-  const double cpu = CpuSeconds();
+  const double cpu = ProcessCpuSeconds();
   const double wall = Now();
   QEventLoop loop;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
-  return 100.0 * (CpuSeconds() - cpu) / (Now() - wall);
+  return 100.0 * (ProcessCpuSeconds() - cpu) / (Now() - wall);
 }
 
 struct Harness {
@@ -123,28 +102,34 @@ struct Harness {
   }
 };
 
-constexpr double kNoTarget = std::numeric_limits<double>::infinity();
-bool missedATarget = false;  // main's exit status: a target printed but not enforced would check nothing
+bench_support::Figures figures;
+bench_support::Table table({"measure", "value", "unit", "target", ""});
+std::string section;  // what is measured now; it names the figures, as the reference repeats the measures
+
+// Starts the figures of one line.
+void Section(const std::string& name, double megabytes) {
+  section = name;
+  std::printf("== %s, %.1f MB\n", name.c_str(), megabytes);
+  table.row({name});
+}
 
 // One figure, and the most it may be: a figure above its target is marked
 // and makes the harness fail.
-void Report(const char* measure, double value, const char* unit, double atMost = kNoTarget) {
-  if (atMost == kNoTarget) {
-    std::printf("%-52s %12.3f %s\n", measure, value, unit);
-  } else {
-    const bool missed = !(value <= atMost);
-    missedATarget = missedATarget || missed;
-    std::printf("%-52s %12.3f %-4s (target <= %g %s)%s\n", measure, value, unit, atMost, unit,
-                missed ? "  MISSED" : "");
-  }
+void Report(const std::string& measure, double value, const char* unit,
+            bench_support::Target target = bench_support::Target()) {
+  const std::string status = figures.add(section + ": " + measure, value, unit, target);
+  table.row({"  " + measure, bench_support::Fixed(value, 3), unit, target.text(), status == "MISSED" ? status : ""});
+  std::printf("%-52s %12.3f %s%s\n", measure.c_str(), value, unit, status == "MISSED" ? "  MISSED" : "");
   std::fflush(stdout);
 }
+
+bench_support::Target AtMost(double limit) { return bench_support::Target::AtMost(limit); }
 
 void MeasureOutputLine(std::size_t length) {
   Harness h;
   const QString text = TypedText(length);
   const double mb = static_cast<double>(length) / 1e6;
-  std::printf("== output line, %.1f MB of typed text\n", mb);
+  Section("output line, typed text", mb);
 
   // Paste, until the window answers.
   h.emptyLine();
@@ -152,10 +137,10 @@ void MeasureOutputLine(std::size_t length) {
   double start = Now();
   QTest::keyClick(h.line(), Qt::Key_V, Qt::ControlModifier);
   Settle(h.line());
-  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", 200);
+  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", AtMost(200));
   QGuiApplication::clipboard()->clear();
 
-  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", 1);
+  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", AtMost(1));
   std::printf("   the line %s the focus\n", h.line()->hasFocus() ? "had" : "did NOT have");
 
   // One key at the end, at the start and in the middle, each with its paint;
@@ -172,11 +157,11 @@ void MeasureOutputLine(std::size_t length) {
     }
     return samples;
   };
-  Report("a key at the end, median of 50", Median(keyAt(h.line()->length(), 50)), "ms", 2);
+  Report("a key at the end, median of 50", Median(keyAt(h.line()->length(), 50)), "ms", AtMost(2));
   const std::vector<double> atStart = keyAt(0, 50);
-  Report("a key at the start, first after the caret moved", atStart.front(), "ms", 2);
-  Report("a key at the start, median of 50", Median(atStart), "ms", 2);
-  Report("a key in the middle, first after the caret moved", keyAt(h.line()->length() / 2, 1).front(), "ms", 2);
+  Report("a key at the start, first after the caret moved", atStart.front(), "ms", AtMost(2));
+  Report("a key at the start, median of 50", Median(atStart), "ms", AtMost(2));
+  Report("a key in the middle, first after the caret moved", keyAt(h.line()->length() / 2, 1).front(), "ms", AtMost(2));
 
   // The keyboard menu with the long text in the line: Alt+V until it shows.
   start = Now();
@@ -194,7 +179,7 @@ void MeasureOutputLine(std::size_t length) {
   start = Now();
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
-  Report("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", 300);
+  Report("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", AtMost(300));
   std::printf("   committed %zu bytes, line now %zu characters\n", h.wired.controller.state().strOutput.size(),
               h.line()->length());
 
@@ -211,7 +196,7 @@ void MeasureOutputLine(std::size_t length) {
   start = Now();
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
-  Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", 300);
+  Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", AtMost(300));
   h.frmMain.menuAction(window::MenuGroup::View, 0)->trigger();
 
   // Memory: what the line holds per character, after a paste and after
@@ -223,13 +208,13 @@ void MeasureOutputLine(std::size_t length) {
   Settle(h.line());
   QGuiApplication::clipboard()->clear();
   const double pasted = ResidentBytes();
-  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B", 4);
+  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B", AtMost(4));
   QTest::keyClick(h.line(), Qt::Key_Z, Qt::ControlModifier);
   Settle(h.line());
   // No more than held: a copy kept for the redo would double it, where the
   // allocator and page rounding move it by a few hundredths.
   Report("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
-         1.25 * (pasted - before) / static_cast<double>(length));
+         AtMost(1.25 * (pasted - before) / static_cast<double>(length)));
 
   // Paste after paste over the whole line: the undo history keeps what each
   // one replaced, up to its bound.
@@ -247,14 +232,14 @@ void MeasureOutputLine(std::size_t length) {
   // The line and one step of the history, at 4 B a character each, and
   // what the history's budget of 16 Mi characters holds besides.
   Report("memory held after the pastes, line and history", (ResidentBytes() - empty) / 1e6, "MB",
-         (8.0 * static_cast<double>(length) + 64.0 * 1024 * 1024) / 1e6);
+         AtMost((8.0 * static_cast<double>(length) + 64.0 * 1024 * 1024) / 1e6));
   h.emptyLine();
 }
 
 // Shift+arrow over a long selection of received bytes: each key changes the
 // selection that the primary selection offers.
 void MeasureSelectionKeys(std::size_t length) {
-  std::printf("== response line, %.1f MB received, all selected\n", static_cast<double>(length) / 1e6);
+  Section("response line, received, all selected", static_cast<double>(length) / 1e6);
   bytes::ByteLog log;
   log.append(std::string(length, 'x'));
   QWidget window;
@@ -275,13 +260,13 @@ void MeasureSelectionKeys(std::size_t length) {
     Settle(&line);
     samples.push_back((Now() - t0) * 1e3);
   }
-  Report("Shift+Left, median of 9", Median(samples), "ms", 2);
+  Report("Shift+Left, median of 9", Median(samples), "ms", AtMost(2));
 }
 
 // The reference: a QLineEdit with the same font and no length limit.
 void MeasureLineEdit(std::size_t length) {
   const QString text = TypedText(length);
-  std::printf("== reference: QLineEdit, %.1f MB\n", static_cast<double>(length) / 1e6);
+  Section("reference: QLineEdit", static_cast<double>(length) / 1e6);
   QLineEdit edit;
   edit.setMaxLength(INT_MAX);
   edit.setFont(widgets::LineFont());
@@ -308,15 +293,6 @@ void MeasureLineEdit(std::size_t length) {
   Report("a key at the end, median of 5", Median(samples), "ms");
 }
 
-// A size in megabytes, the whole of `text`: false for anything else.
-bool Megabytes(std::string_view text, double& out) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0)) return false;
-  out = value;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -332,16 +308,22 @@ int main(int argc, char** argv) {
                           : flag == "--reference-mb" ? &referenceMb
                           : flag == "--selected-mb"  ? &selectedMb
                                                      : nullptr;
-    if (value == nullptr || i + 1 == argc || !Megabytes(argv[++i], *value)) {
+    const std::optional<double> given = i + 1 < argc ? bench_support::Number(argv[++i]) : std::nullopt;
+    if (value == nullptr || !given || !(*given >= 0)) {
       std::fprintf(
           stderr,
           "usage: output-line-harness [--mb N] [--selected-mb N] [--reference-mb N]  (N megabytes, 0 or more)\n");
       return 2;
     }
+    *value = *given;
   }
   std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
   MeasureOutputLine(static_cast<std::size_t>(mb * 1e6));
   if (selectedMb > 0) MeasureSelectionKeys(static_cast<std::size_t>(selectedMb * 1e6));
   if (referenceMb > 0) MeasureLineEdit(static_cast<std::size_t>(referenceMb * 1e6));
-  return missedATarget ? 1 : 0;
+  std::printf("\n");
+  table.print(std::cout);
+  std::printf("\n");
+  figures.print(std::cout);
+  return figures.missed() ? 1 : 0;
 }

@@ -11,10 +11,10 @@
 #include <QFont>
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "bytes/ByteLog.h"
+#include "support/Random.h"
 #include "widgets/LineLook.h"
 #include "widgets/ResponseLineWidget.h"
 
@@ -22,12 +22,7 @@ namespace {
 
 constexpr std::size_t kChunk = 4096;  // median chunk per read from the port
 
-std::string RandomBytes(std::size_t length) {
-  std::mt19937_64 generator(7);
-  std::string bytes(length, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(generator());
-  return bytes;
-}
+std::string RandomBytes(std::size_t length) { return bench_support::RandomBytes(length, 7); }
 
 // A response line as the window shows it, on screen so that paints happen.
 class ShownLine {

@@ -7,13 +7,13 @@
 // is the CPU the whole process takes, against cat reading the same pace.
 // The modes and options are in rx::kUsage.
 //
-// Exits 1 when a byte was lost or arrived wrong, 2 on a bad argument.
+// Exits 1 when a byte was lost or arrived wrong or a figure missed its
+// target, 2 on a bad argument.
 #include <QApplication>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -23,31 +23,19 @@
 #include "rx/Measures.h"
 #include "rx/Options.h"
 #include "rx/Paced.h"
-#include "rx/Process.h"
 #include "rx/Rendering.h"
 #include "rx/Report.h"
 #include "rx/WiredTerminal.h"
+#include "support/Process.h"
+#include "support/Random.h"
 
 namespace {
 
 constexpr std::size_t kMB = 1 << 20;
-// The whole line is compared with the whole rendering at this size, or at the
-// stream's when smaller (the comparison renders everything); at the stream's
-// full size it is compared at random positions.
-constexpr std::size_t kSwitchBytes = 10 * kMB;
-
-std::string RandomBytes(std::size_t count) {
-  std::mt19937_64 generator(20240601);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
-  return bytes;
-}
-
 // The bytes each stream sends, with what they must come out as.
 struct Sent {
   std::string_view bytes;
   std::uint64_t checksum = 0;
-  std::string_view switchBytes;  // held when the view is switched
 };
 
 // Streams in one view, then measures what holding the bytes costs; after the
@@ -58,10 +46,10 @@ rx::ViewRun StreamInView(rx::WiredTerminal& terminal, test_support::Pty& device,
   rx::ViewRun result;
   result.stream = rx::StreamThrough(terminal, device, sent.bytes, baseline);
   result.checksumMatches = rx::Checksum(terminal.state().strReceived.view()) == sent.checksum;
-  result.held = rx::MeasureHeld(terminal, sent.bytes, view, baseline);
+  result.held = rx::MeasureHeld(terminal, view, baseline);
   if (view == 0) {
     terminal.ChooseView(0);
-    takeOut = rx::MeasureTakeOut(terminal, sent.bytes);
+    takeOut = rx::MeasureTakeOut(terminal);
   }
   terminal.ClearResponse();
   return result;
@@ -72,8 +60,6 @@ rx::Run OneRun(rx::WiredTerminal& terminal, test_support::Pty& device, const Sen
   for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline, run.takeOut);
   terminal.ChooseView(0);
   run.plainSeconds = rx::PlainReaderSeconds(sent.bytes);
-  run.viewSwitch = rx::TimeViewSwitch(terminal, device, sent.switchBytes);
-  terminal.ClearResponse();
   if (!terminal.messages().empty()) throw std::runtime_error("the terminal showed " + terminal.messages());
   return run;
 }
@@ -92,26 +78,29 @@ void PrintProgress(int index, const rx::Run& run, std::size_t bytes) {
 
 int Measure(const rx::Options& options) {
   const auto bytes = std::max<std::size_t>(1, static_cast<std::size_t>(options.megabytes * kMB));
-  const std::string data = RandomBytes(bytes);
-  const Sent sent{data, rx::Checksum(data), std::string_view(data).substr(0, kSwitchBytes)};
-  const rx::Workload workload{
-      bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}, sent.switchBytes.size()};
+  const std::string data = bench_support::RandomBytes(bytes, 20240601);
+  const Sent sent{data, rx::Checksum(data)};
+  const rx::Workload workload{bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}};
 
   test_support::Pty device;
   rx::WiredTerminal terminal(device.SlavePath());
   terminal.Start();
   terminal.ShowNow();
-  rx::ReturnFreeMemory();
-  const std::size_t baseline = rx::ResidentBytes();
+  bench_support::ReturnFreeMemory();
+  const std::size_t baseline = bench_support::ResidentBytes();
 
   std::vector<rx::Run> runs;
   for (int i = 1; i <= options.runs; ++i) {
     runs.push_back(OneRun(terminal, device, sent, baseline));
     PrintProgress(i, runs.back(), bytes);
   }
-  rx::PrintReport(std::cout, workload, runs);
-  if (rx::AllArrived(workload, runs)) return 0;
-  std::cerr << "rx-throughput: bytes were lost or arrived wrong\n";
+  const bool targetsMet = rx::PrintReport(std::cout, workload, runs);
+  if (!rx::AllArrived(workload, runs)) {
+    std::cerr << "rx-throughput: bytes were lost or arrived wrong\n";
+    return 1;
+  }
+  if (targetsMet) return 0;
+  std::cerr << "rx-throughput: a figure missed its target\n";
   return 1;
 }
 

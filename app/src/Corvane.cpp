@@ -20,7 +20,7 @@ Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_,
     frmMain_.setPortDevice(n, QString::fromStdString(notation::RenderEscaped(ports.Device(n))));
   }
   frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });
-  MSComm1_.SetOnComm([this] { onComm(); });
+  MSComm1_.SetOnComm([this] { controller_.onComm(); });
 }
 
 // The controller goes first: nothing may reach it once it is gone, not even an
@@ -51,14 +51,6 @@ bool Corvane::start() {
   frmMain_.show();
   if (QtDrawsTheFrame(frmMain_)) frmMain_.drawOwnTitleBar();
   return true;
-}
-
-void Corvane::onComm() {
-  if (aroundComm_) {
-    aroundComm_([this] { controller_.onComm(); });
-  } else {
-    controller_.onComm();
-  }
 }
 
 }  // namespace app

@@ -3,53 +3,20 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <random>
-#include <vector>
+#include <stdexcept>
 
-#include "notation/notation.h"
-#include "rx/Process.h"
+#include "support/Process.h"
 #include "widgets/ResponseLineWidget.h"
 #include "window/SaveBytes.h"
 
 namespace rx {
 namespace {
 
-constexpr int kSamples = 200;
-constexpr std::size_t kSampleBytes = 64;
-
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
-
-std::string Render(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
-
-// Selects in the line, as a user would, the text of kSampleBytes bytes at
-// random byte offsets and compares it with their rendering; where each
-// sample starts in the text is found by rendering the bytes before it, one
-// pass over the whole stream for all samples.
-bool SamplesMatch(widgets::ResponseLine& line, std::string_view bytes, bool ascii) {
-  std::mt19937_64 generator(11);
-  std::vector<std::size_t> starts(kSamples);
-  for (std::size_t& start : starts) start = generator() % (bytes.size() - std::min(bytes.size(), kSampleBytes) + 1);
-  std::sort(starts.begin(), starts.end());
-  std::size_t byte = 0;
-  std::size_t pos = 0;
-  for (const std::size_t start : starts) {
-    for (std::size_t at = byte; at < start; at += 1 << 16)
-      pos += Render(bytes.substr(at, std::min<std::size_t>(1 << 16, start - at)), ascii).size();
-    byte = start;
-    const std::string expected = Render(bytes.substr(start, kSampleBytes), ascii);
-    line.setSelection(pos, expected.size());
-    if (line.selectedText() != expected) return false;
-  }
-  line.setCursorPosition(line.length());
-  return true;
-}
 
 void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers);
@@ -64,75 +31,50 @@ void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
 template <typename Take>
 TakeOut Measure(Take take) {
   QGuiApplication::clipboard()->clear();
-  ReturnFreeMemory();
-  const std::size_t before = ResidentBytes();
-  ResetPeakResident();
+  bench_support::ReturnFreeMemory();
+  const std::size_t before = bench_support::ResidentBytes();
+  bench_support::ResetPeakResident();
   QElapsedTimer timer;
   timer.start();
   take();
   TakeOut result{Seconds(timer), 0};
-  const std::size_t peak = PeakResidentBytes();
+  const std::size_t peak = bench_support::PeakResidentBytes();
   result.peakBytes = peak - std::min(peak, before);
   return result;
 }
 
-bool ClipboardHolds(std::string_view bytes, bool ascii) {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (data == nullptr) return false;
-  const QByteArray text = data->data(QStringLiteral("text/plain"));
-  std::size_t at = 0;
-  constexpr std::size_t kSlice = 1 << 16;
-  for (std::size_t byte = 0; byte < bytes.size(); byte += kSlice) {
-    const std::string slice = Render(bytes.substr(byte, kSlice), ascii);
-    if (std::string_view(text.constData() + at, std::min(slice.size(), static_cast<std::size_t>(text.size()) - at)) !=
-        slice)
-      return false;
-    at += slice.size();
-  }
-  return at == static_cast<std::size_t>(text.size());
-}
-
 }  // namespace
 
-HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view, std::size_t baselineResident) {
+HeldResult MeasureHeld(WiredTerminal& terminal, int view, std::size_t baselineResident) {
   HeldResult result;
-  ReturnFreeMemory();
+  bench_support::ReturnFreeMemory();
   const auto above = [&] {
-    const std::size_t now = ResidentBytes();
+    const std::size_t now = bench_support::ResidentBytes();
     return now - std::min(now, baselineResident);
   };
   result.residentAfterStream = above();
 
   QElapsedTimer timer;
   timer.start();
-  const double cpu = ThreadCpuSeconds();
+  const double cpu = bench_support::ThreadCpuSeconds();
   terminal.ChooseView(1 - view);
   terminal.ShowNow();
-  result.switchCpuSeconds = ThreadCpuSeconds() - cpu;
+  result.switchCpuSeconds = bench_support::ThreadCpuSeconds() - cpu;
   result.switchSeconds = Seconds(timer);
-  ReturnFreeMemory();
+  bench_support::ReturnFreeMemory();
   result.residentAfterSwitch = above();
-
-  widgets::ResponseLine& line = terminal.responseLine();
-  result.samplesMatch = SamplesMatch(line, sent, view == 1);
-  terminal.ChooseView(view);
-  result.samplesMatch = result.samplesMatch && SamplesMatch(line, sent, view == 0);
-  terminal.ChooseView(1 - view);
   return result;
 }
 
-TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent) {
+TakeOutResult MeasureTakeOut(WiredTerminal& terminal) {
   widgets::ResponseLine& line = terminal.responseLine();
-  const bool ascii = terminal.state().bAscii;
   TakeOutResult result;
   line.setFocus();
   result.selectAllCopy = Measure([&] {
     Key(&line, Qt::Key_A, Qt::ControlModifier);
     Key(&line, Qt::Key_C, Qt::ControlModifier);
   });
-  result.copiesMatch = ClipboardHolds(sent, ascii);
   result.copyAll = Measure([&] { line.copyAll(); });
-  result.copiesMatch = result.copiesMatch && ClipboardHolds(sent, ascii);
   QGuiApplication::clipboard()->clear();
 
   QTemporaryDir folder;
@@ -140,9 +82,8 @@ TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent) {
   QString failure;
   result.save = Measure([&] { failure = window::SaveBytes(path, terminal.state().strReceived.view()); });
   QFile file(path);
-  result.fileMatches = failure.isEmpty() && file.open(QIODevice::ReadOnly) &&
-                       file.size() == static_cast<qint64>(sent.size()) &&
-                       file.readAll() == QByteArray(sent.data(), static_cast<qsizetype>(sent.size()));
+  // A time to write nothing, or part of the bytes, would mean nothing.
+  if (!failure.isEmpty()) throw std::runtime_error("saving failed: " + failure.toStdString());
   line.setCursorPosition(line.length());
   return result;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "rx/WiredTerminal.h"
 
@@ -14,14 +13,11 @@ struct HeldResult {
   std::size_t residentAfterSwitch = 0;  // the same after switching to the other view
   double switchSeconds = 0;             // wall time of the View menu item until painted
   double switchCpuSeconds = 0;          // CPU the event-loop thread spent on it
-  bool samplesMatch = false;            // the line's text at random positions, both views
 };
 
-// With the terminal holding `sent` in view `view` (0 ASCII, 1 hex): memory,
-// one switch to the other view, and the line's text at random positions in
-// both views against the rendering of the bytes around them. Ends in the
-// other view.
-HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view, std::size_t baselineResident);
+// With the terminal holding a stream in view `view` (0 ASCII, 1 hex): memory,
+// and one switch to the other view, in which it ends.
+HeldResult MeasureHeld(WiredTerminal& terminal, int view, std::size_t baselineResident);
 
 // The time and the resident peak above what was resident before of taking
 // the bytes out at the size held.
@@ -33,9 +29,8 @@ struct TakeOutResult {
   TakeOut selectAllCopy;  // Ctrl+A, Ctrl+C on the response line
   TakeOut copyAll;        // Copy All Received
   TakeOut save;           // Save Received Bytes, without the dialog
-  bool copiesMatch = false;
-  bool fileMatches = false;
 };
-TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent);
+// Throws std::runtime_error when the bytes cannot be saved.
+TakeOutResult MeasureTakeOut(WiredTerminal& terminal);
 
 }  // namespace rx

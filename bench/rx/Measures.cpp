@@ -8,8 +8,7 @@
 #include <chrono>
 #include <future>
 
-#include "rx/Process.h"
-#include "rx/Rendering.h"
+#include "support/Process.h"
 
 namespace rx {
 namespace {
@@ -23,8 +22,6 @@ constexpr qint64 kQuietMs = 5000;
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
-
-double ElapsedSeconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
 
 // The longest gap between two ticks of a 1 ms timer: how long the event
 // loop was kept from anything else.
@@ -101,11 +98,11 @@ Progress RunStream(WiredTerminal& terminal, test_support::Pty& device, std::stri
 
 StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
                            std::size_t baselineResident) {
-  ReturnFreeMemory();
-  ResetPeakResident();
+  bench_support::ReturnFreeMemory();
+  bench_support::ResetPeakResident();
   terminal.resetHandlerClock();
   terminal.paintClock().reset();
-  const double cpuBefore = ThreadCpuSeconds();
+  const double cpuBefore = bench_support::ThreadCpuSeconds();
   GapMeter gaps;
   gaps.start();
 
@@ -114,12 +111,12 @@ StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, s
   result.held = progress.held;
   result.seconds = progress.seconds;
   result.longestGapMs = gaps.longestMs();
-  const std::size_t peak = PeakResidentBytes();
+  const std::size_t peak = bench_support::PeakResidentBytes();
   result.peakBytes = peak - std::min(peak, baselineResident);
   result.handlerSeconds = terminal.handlerSeconds();
   result.paintSeconds = terminal.paintClock().seconds();
   result.paints = terminal.paintClock().paints();
-  result.mainCpuSeconds = ThreadCpuSeconds() - cpuBefore;
+  result.mainCpuSeconds = bench_support::ThreadCpuSeconds() - cpuBefore;
   return result;
 }
 
@@ -136,25 +133,6 @@ double PlainReaderSeconds(std::string_view bytes) {
   });
   const Clock::time_point start = writer.get();
   return SecondsBetween(start, reader.get());
-}
-
-SwitchResult TimeViewSwitch(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes) {
-  SwitchResult result;
-  result.held = StreamThrough(terminal, device, bytes, 0).held;
-  bool right = true;
-  const auto timedSwitch = [&](int view) {
-    QElapsedTimer timer;
-    timer.start();
-    terminal.ChooseView(view);
-    terminal.ShowNow();
-    const double seconds = ElapsedSeconds(timer);
-    right = right && ShowsRendering(terminal.responseText(), terminal.state().strReceived.view(), view == 0);
-    return seconds;
-  };
-  result.toHexSeconds = timedSwitch(1);
-  result.toAsciiSeconds = timedSwitch(0);
-  result.rendersRight = right;
-  return result;
 }
 
 }  // namespace rx

@@ -34,14 +34,4 @@ StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, s
 // pair while another thread writes them in: the pty's own speed here.
 double PlainReaderSeconds(std::string_view bytes);
 
-struct SwitchResult {
-  double toHexSeconds = 0;    // the View menu's hex item until the line is painted
-  double toAsciiSeconds = 0;  // and back
-  bool rendersRight = false;  // after each switch the line showed the rendering
-  std::size_t held = 0;
-};
-
-// Streams the bytes in the ASCII view, then switches to hex and back.
-SwitchResult TimeViewSwitch(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes);
-
 }  // namespace rx

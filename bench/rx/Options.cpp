@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rx/Options.h"
 
-#include <cstdlib>
 #include <string_view>
+
+#include "support/Figures.h"
 
 namespace rx {
 namespace {
@@ -11,10 +12,8 @@ constexpr double kMaxRuns = 1000;
 
 // The whole of text as a positive number, or nothing.
 std::optional<double> PositiveNumber(const char* text) {
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(value > 0)) return std::nullopt;
-  return value;
+  const std::optional<double> value = bench_support::Number(text);
+  return value && *value > 0 ? value : std::nullopt;
 }
 
 using Mode = Options::Mode;

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "rx/Process.h"
+#include "support/Process.h"
 #include "widgets/OutputLineWidget.h"
 
 extern char** environ;
@@ -43,7 +42,7 @@ std::size_t TotalBytes(const Pace& pace) {
 // so that a late write does not slow the pace. Returns the CPU the thread used.
 std::future<double> SendPaced(test_support::Pty& device, const Pace& pace) {
   return std::async(std::launch::async, [&device, pace] {
-    const double cpuBefore = ThreadCpuSeconds();
+    const double cpuBefore = bench_support::ThreadCpuSeconds();
     std::mt19937_64 generator(20240601);
     auto pieces = static_cast<std::size_t>(std::llround(pace.piecesPerSecond * pace.seconds));
     const std::size_t total = TotalBytes(pace);
@@ -61,17 +60,8 @@ std::future<double> SendPaced(test_support::Pty& device, const Pace& pace) {
     }
     // The stretch measured lasts the whole pace, the last piece's period included.
     std::this_thread::sleep_until(start + std::chrono::duration<double>(pace.seconds));
-    return ThreadCpuSeconds() - cpuBefore;
+    return bench_support::ThreadCpuSeconds() - cpuBefore;
   });
-}
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The time a single-threaded process has run on a CPU, from the scheduler's
@@ -137,7 +127,7 @@ CpuShare PacedTerminal(WiredTerminal& terminal, test_support::Pty& device, const
   });
   terminal.PauseWatching();
   terminal.paintClock().reset();
-  const double cpuBefore = ProcessCpuSeconds();
+  const double cpuBefore = bench_support::ProcessCpuSeconds();
   const Clock::time_point start = Clock::now();
   std::future<double> sender = SendPaced(device, pace);
   // The device's end is seen from the loop, so that no other thread wakes it.
@@ -156,7 +146,7 @@ CpuShare PacedTerminal(WiredTerminal& terminal, test_support::Pty& device, const
   terminal.SetAfterComm({});
   CpuShare share;
   share.wallSeconds = SecondsSince(start);
-  share.cpuSeconds = ProcessCpuSeconds() - cpuBefore - sender.get();
+  share.cpuSeconds = bench_support::ProcessCpuSeconds() - cpuBefore - sender.get();
   share.paints = terminal.paintClock().paints();
   terminal.ResumeWatching();
   share.allArrived = terminal.state().strReceived.size() == total;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rx/Rendering.h"
 
-#include <algorithm>
-#include <string>
-
 #include "notation/notation.h"
 
 namespace rx {
@@ -13,37 +10,14 @@ namespace {
 // threshold and so never shows up in the memory measured around it.
 constexpr std::size_t kSlice = 16 * 1024;
 
-std::string Render(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
-
-// Calls visit with the rendering of each slice of bytes, in order, while it
-// returns true; returns whether every call did.
-template <typename Visit>
-bool ForEachRenderedSlice(std::string_view bytes, bool ascii, Visit visit) {
-  for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
-    if (!visit(Render(bytes.substr(at, kSlice), ascii))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::size_t RenderedLength(std::string_view bytes, bool ascii) {
   std::size_t length = 0;
-  ForEachRenderedSlice(bytes, ascii, [&](const std::string& slice) {
-    length += slice.size();
-    return true;
-  });
+  for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
+    length += notation::Render(notation::ViewOf(ascii), bytes.substr(at, kSlice)).size();
+  }
   return length;
-}
-
-bool ShowsRendering(std::string_view text, std::string_view bytes, bool ascii) {
-  std::size_t at = 0;
-  const bool prefixMatches = ForEachRenderedSlice(bytes, ascii, [&](const std::string& slice) {
-    const bool same = text.substr(at, slice.size()) == slice;
-    at += slice.size();
-    return same;
-  });
-  return prefixMatches && at == text.size();
 }
 
 std::uint64_t Checksum(std::string_view bytes) {

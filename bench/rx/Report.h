@@ -22,22 +22,22 @@ struct ViewRun {
 struct Run {
   ViewRun views[2];  // the ASCII view, then the hex view
   double plainSeconds = 0;
-  SwitchResult viewSwitch;  // a shorter stream, its whole text compared after each switch
-  TakeOutResult takeOut;    // after the ASCII stream
+  TakeOutResult takeOut;  // after the ASCII stream
 };
 
 // What every run streamed.
 struct Workload {
   std::size_t bytes = 0;               // per stream
   std::size_t renderedLength[2] = {};  // of those bytes, ASCII and hex
-  std::size_t switchBytes = 0;         // of the stream whose whole text is compared
 };
 
-// Every byte of every run arrived, in order, and was shown as its rendering.
+// Every byte of every run arrived, in order.
 bool AllArrived(const Workload& workload, const std::vector<Run>& runs);
 
-// The medians over the runs against the targets, then where the time went.
-void PrintReport(std::ostream& out, const Workload& workload, const std::vector<Run>& runs);
+// The medians over the runs against the targets, then where the time went:
+// a table, then each figure as a line of bench_support::Figures. Returns
+// whether every figure met its target.
+bool PrintReport(std::ostream& out, const Workload& workload, const std::vector<Run>& runs);
 
 // The paced or idle mode's medians: the terminal's CPU share of one core
 // beside cat's at the same pace, each run's after them.

@@ -14,7 +14,8 @@ namespace rx {
 
 WiredTerminal::WiredTerminal(const std::string& device)
     : corvane_(serial::PortMap({device})), frmMain_(corvane_.frmMain()), paintClock_(frmMain_.responseLine()) {
-  corvane_.setAroundComm([this](const std::function<void()>& handle) { TimeComm(handle); });
+  // The controller's handler, timed: the port raises OnComm here instead.
+  corvane_.MSComm1().SetOnComm([this] { TimeComm(); });
   ResumeWatching();
 }
 
@@ -44,8 +45,6 @@ void WiredTerminal::ShowNow() {
   frmMain_.responseLine()->repaint();
 }
 
-std::string WiredTerminal::responseText() const { return frmMain_.responseLine()->text(); }
-
 std::string WiredTerminal::messages() const {
   std::string all;
   const auto add = [&](const test_support::SeenMessage& message) {
@@ -58,10 +57,10 @@ std::string WiredTerminal::messages() const {
   return all;
 }
 
-void WiredTerminal::TimeComm(const std::function<void()>& handle) {
+void WiredTerminal::TimeComm() {
   QElapsedTimer timer;
   timer.start();
-  handle();
+  corvane_.controller().onComm();
   handlerSeconds_ += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
   if (afterComm_) afterComm_();
 }

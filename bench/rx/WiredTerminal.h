@@ -43,8 +43,6 @@ class WiredTerminal {
   void SetAfterComm(std::function<void()> afterComm) { afterComm_ = std::move(afterComm); }
 
   const terminal::TerminalState& state() const { return corvane_.state(); }
-  // The response line's whole text, rendered now.
-  std::string responseText() const;
   // Messages shown so far ("title: text" each), none when all went well.
   std::string messages() const;
 
@@ -56,7 +54,7 @@ class WiredTerminal {
   void resetHandlerClock() { handlerSeconds_ = 0; }
 
  private:
-  void TimeComm(const std::function<void()>& handle);
+  void TimeComm();
 
   app::Corvane corvane_;
   window::QtMainWindow& frmMain_;

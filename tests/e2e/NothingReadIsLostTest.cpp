@@ -159,9 +159,9 @@ TEST_F(NothingReadIsLostTest, AStreamDuringSettingsChangesArrivesWithNoRecordMis
 // after a reconnect a second loss is reported as the first was.
 TEST_F(NothingReadIsLostTest, ALossShowsTheLastBytesFirstAndASecondLossIsReportedAgain) {
   std::vector<int> events;
-  corvane.setAroundComm([&](const std::function<void()>& handle) {
+  corvane.MSComm1().SetOnComm([&] {
     events.push_back(corvane.MSComm1().CommEvent());
-    handle();
+    corvane.controller().onComm();
   });
   test_support::ModalWatcher watcher;
   std::string shown;

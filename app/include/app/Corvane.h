@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
-#include <utility>
-
 #include "bytes/ByteLog.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialPort.h"
@@ -31,23 +28,16 @@ class Corvane {
 
   window::QtMainWindow& frmMain() { return frmMain_; }
   serial::QtSerialPort& MSComm1() { return MSComm1_; }
+  terminal::TerminalController& controller() { return controller_; }
   const terminal::TerminalState& state() const { return controller_.state(); }
 
-  // For measurements: from now on every OnComm is handled by calling
-  // around(handle), which must call handle() once.
-  using AroundComm = std::function<void(const std::function<void()>& handle)>;
-  void setAroundComm(AroundComm around) { aroundComm_ = std::move(around); }
-
  private:
-  void onComm();
-
   // First, so that it goes last: the window reads the bytes (to paint them,
   // to answer a screen reader) until the window itself is gone.
   bytes::ByteLog strReceived_;
   window::QtMainWindow frmMain_;
   serial::QtSerialPort MSComm1_;
   terminal::TerminalController controller_;
-  AroundComm aroundComm_;
 };
 
 }  // namespace app

@@ -3,10 +3,11 @@
 
 #include <cstddef>
 
-namespace rx {
+namespace bench_support {
 
 // This process's resident memory (VmRSS) and its peak since start or since
 // the last ResetPeakResident (VmHWM), in bytes; 0 when /proc says nothing.
+// Both come from /proc/self/status, the one file that has the peak as well.
 std::size_t ResidentBytes();
 std::size_t PeakResidentBytes();
 
@@ -18,7 +19,10 @@ bool ResetPeakResident();
 // resident is memory in use.
 void ReturnFreeMemory();
 
-// CPU time the calling thread has used, in seconds.
+// Seconds on the monotonic clock, and the CPU time the calling thread or the
+// whole process has used, in seconds.
+double MonotonicSeconds();
 double ThreadCpuSeconds();
+double ProcessCpuSeconds();
 
-}  // namespace rx
+}  // namespace bench_support

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rx/Process.h"
+#include "support/Process.h"
 
 #include <malloc.h>
 #include <time.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace rx {
+namespace bench_support {
 namespace {
 
 // A "Name:   1234 kB" line of /proc/self/status, in bytes.
@@ -20,6 +20,12 @@ std::size_t StatusBytes(const std::string& name) {
     status.ignore(1 << 12, '\n');
   }
   return 0;
+}
+
+double ClockSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -37,10 +43,10 @@ bool ResetPeakResident() {
 
 void ReturnFreeMemory() { malloc_trim(0); }
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double MonotonicSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
-}  // namespace rx
+double ThreadCpuSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+
+double ProcessCpuSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+}  // namespace bench_support
