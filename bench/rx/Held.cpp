@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -137,11 +138,10 @@ TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent) {
 
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("received.bin"));
-  QString failure;
+  std::optional<QString> failure;
   result.save = Measure([&] { failure = window::SaveBytes(path, terminal.state().strReceived.view()); });
   QFile file(path);
-  result.fileMatches = failure.isEmpty() && file.open(QIODevice::ReadOnly) &&
-                       file.size() == static_cast<qint64>(sent.size()) &&
+  result.fileMatches = !failure && file.open(QIODevice::ReadOnly) && file.size() == static_cast<qint64>(sent.size()) &&
                        file.readAll() == QByteArray(sent.data(), static_cast<qsizetype>(sent.size()));
   line.setCursorPosition(line.length());
   return result;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ class FileSizeLimit {
 // disk, here a file size limit of 1 KiB, takes no more). Either way the user
 // is told why and no file is left, the temporary one included. 64 KiB: more
 // than the file's 16 KiB write buffer, so the write itself meets the limit.
-TEST(SaveBytes, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
+TEST(SaveBytesTest, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
   const std::string bytes(64 * 1024, 'b');
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -54,14 +55,18 @@ TEST(SaveBytes, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
 
-  EXPECT_NE(SaveBytes(blocker.fileName() + QStringLiteral("/received.bin"), bytes), QString());
+  const auto reasonAtOpen = SaveBytes(blocker.fileName() + QStringLiteral("/received.bin"), bytes);
+  ASSERT_TRUE(reasonAtOpen.has_value());
+  EXPECT_FALSE(reasonAtOpen->isEmpty());
   {
     const FileSizeLimit full(1024);
-    EXPECT_NE(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), QString());
+    const auto reasonAtWrite = SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes);
+    ASSERT_TRUE(reasonAtWrite.has_value());
+    EXPECT_FALSE(reasonAtWrite->isEmpty());
   }
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"not-a-folder"}));
 
-  EXPECT_EQ(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), QString());
+  EXPECT_EQ(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), std::nullopt);
   QFile saved(folder.filePath(QStringLiteral("received.bin")));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), bytes);
@@ -87,7 +92,7 @@ bool MakeSocket(const std::string& path) {
 // became one). Each is refused with a message and left as it was, also when
 // reached through a symlink; a character device only where the test may make
 // one (as root), the other rows everywhere.
-TEST(SaveBytes, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+TEST(SaveBytesTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const auto at = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
@@ -100,7 +105,7 @@ TEST(SaveBytes, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
 
   for (const char* name : targets) {
     const mode_t type = TypeAt(at(name));
-    const QString reason = SaveBytes(at(name), "bytes");
+    const QString reason = SaveBytes(at(name), "bytes").value_or(QString());
     EXPECT_TRUE(reason.contains(QStringLiteral("not a regular file"))) << name << ": " << reason.toStdString();
     EXPECT_EQ(TypeAt(at(name)), type) << name << " was replaced";
   }
