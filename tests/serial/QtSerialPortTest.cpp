@@ -85,7 +85,7 @@ std::string ReadFromDevice(Pty& pty, std::size_t count) {
 
 // The state rules every SerialPort keeps are in SerialPortContractTest.cpp.
 
-TEST(QtSerialPort, CarriesEveryByteBothWaysExactlyAndInOrder) {
+TEST(QtSerialPortTest, CarriesEveryByteBothWaysExactlyAndInOrder) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -99,7 +99,7 @@ TEST(QtSerialPort, CarriesEveryByteBothWaysExactlyAndInOrder) {
   EXPECT_EQ(ReadFromDevice(pty, 256), EveryByte());
 }
 
-TEST(QtSerialPort, AppliesSpeedAndStopBitsAtOpen) {
+TEST(QtSerialPortTest, AppliesSpeedAndStopBitsAtOpen) {
   const struct {
     const char* settings;
     unsigned speed;
@@ -121,7 +121,7 @@ TEST(QtSerialPort, AppliesSpeedAndStopBitsAtOpen) {
   }
 }
 
-TEST(QtSerialPort, RefusesSettingsItCannotCarryOut) {
+TEST(QtSerialPortTest, RefusesSettingsItCannotCarryOut) {
   Pty pty;
   Line line(pty.SlavePath());
   const struct {
@@ -145,7 +145,7 @@ TEST(QtSerialPort, RefusesSettingsItCannotCarryOut) {
   EXPECT_EQ(line.TryOpen().number(), 0);
 }
 
-TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
+TEST(QtSerialPortTest, SaysWhyADeviceCannotBeOpened) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string regular_file = dir.filePath("file").toStdString();
@@ -172,7 +172,7 @@ TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
 // What the README promises for CORVANE_PORTS: an entry such as "pts/3" is a
 // name under /dev, whatever the current folder; "./name" is in the current
 // folder.
-TEST(QtSerialPort, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
+TEST(QtSerialPortTest, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
   Pty pty;
   ASSERT_TRUE(pty.SlavePath().starts_with("/dev/"));
   QTemporaryDir folder;
@@ -192,19 +192,19 @@ TEST(QtSerialPort, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
 
 // A path from the environment may hold any byte; a message shows it in the
 // ASCII view's notation, so that none of them acts in a message box.
-TEST(QtSerialPort, AMessageShowsControlCharactersOfThePathAsEscapes) {
+TEST(QtSerialPortTest, AMessageShowsControlCharactersOfThePathAsEscapes) {
   Line line("/nonexistent/a\nb\x1B[2J");
   EXPECT_THAT(line.TryOpen().description(), HasSubstr("/nonexistent/a\\nb\\x1B[2J: no such device"));
 }
 
-TEST(QtSerialPort, SaysWhenAPortHasNoDevice) {
+TEST(QtSerialPortTest, SaysWhenAPortHasNoDevice) {
   Line line("");
   const SerialError error = line.TryOpen();
   EXPECT_EQ(error.number(), kNoDevice);
   EXPECT_THAT(error.description(), HasSubstr("No device is assigned to COM1"));
 }
 
-TEST(QtSerialPort, FindsADeviceHeldByAnotherPortLocked) {
+TEST(QtSerialPortTest, FindsADeviceHeldByAnotherPortLocked) {
   Pty pty;
   Line holder(pty.SlavePath());
   holder.port().SetPortOpen(true);
@@ -227,7 +227,7 @@ std::filesystem::path LongPath(const std::filesystem::path& dir, std::size_t len
   return path / "end";
 }
 
-TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
+TEST(QtSerialPortTest, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
@@ -246,7 +246,7 @@ TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
 
 // Peers look for the lock by the device's own name, so it must be the same
 // however the user reached the device.
-TEST(QtSerialPort, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
+TEST(QtSerialPortTest, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
@@ -262,7 +262,7 @@ TEST(QtSerialPort, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
 }
 
 // Qt is handed the device through a private folder in TMPDIR, here a file.
-TEST(QtSerialPort, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
+TEST(QtSerialPortTest, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
   Pty pty;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -287,7 +287,7 @@ TEST(QtSerialPort, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
   EXPECT_EQ(Line(pty.SlavePath()).TryOpen().description(), "");
 }
 
-TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
+TEST(QtSerialPortTest, SaysWhenTheLockFileNameWouldBeTooLong) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path file = LongPath(dir.path().toStdString(), 260);
@@ -299,7 +299,7 @@ TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
   EXPECT_THAT(error.description(), AllOf(HasSubstr(file.string()), HasSubstr("the name of its lock file would be")));
 }
 
-TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
+TEST(QtSerialPortTest, WritesOutQueuedBytesWhenClosed) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()})};
   port.SetPortOpen(true);
@@ -308,7 +308,7 @@ TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
   EXPECT_EQ(pty.ReadAvailable(1s), "queued\r\n");
 }
 
-TEST(QtSerialPort, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
+TEST(QtSerialPortTest, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -324,7 +324,7 @@ TEST(QtSerialPort, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
   EXPECT_EQ(line.events(), std::vector<int>{}) << "our own close is not a lost line";
 }
 
-TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
+TEST(QtSerialPortTest, HangUpClosesThePortOnceAndGoesQuiet) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -350,7 +350,7 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
 // Receive events on a clock the test turns by hand, in frames long enough
 // that the fallback timer (a frame and a quarter of wall time) cannot run by
 // accident.
-TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
+TEST(QtSerialPortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
   Pty pty;
   qint64 now = 0;
   QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), [&] { return now; }};
@@ -380,7 +380,7 @@ TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiti
   EXPECT_EQ(deliveries.size(), 3u);
 }
 
-TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
+TEST(QtSerialPortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), [] { return qint64{0}; }};
   std::string received;
@@ -404,7 +404,7 @@ TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   writer.finish();
 }
 
-TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
+TEST(QtSerialPortTest, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
   for (const bool standard : {true, false}) {
     Pty pty;
     QtSerialPort port{PortMap({pty.SlavePath()})};
@@ -423,7 +423,7 @@ TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop)
 
 // OnComm never runs inside one of QSerialPort's own signals, so a handler may
 // close the port, and open it again, while bytes keep coming.
-TEST(QtSerialPort, AReceiveHandlerMayCloseAndReopenThePort) {
+TEST(QtSerialPortTest, AReceiveHandlerMayCloseAndReopenThePort) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()})};
   std::string received;
@@ -443,7 +443,7 @@ TEST(QtSerialPort, AReceiveHandlerMayCloseAndReopenThePort) {
   EXPECT_TRUE(port.PortOpen());
 }
 
-TEST(QtSerialPort, ReopensWhenTheDeviceComesBack) {
+TEST(QtSerialPortTest, ReopensWhenTheDeviceComesBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path link = dir.filePath("device").toStdString();
