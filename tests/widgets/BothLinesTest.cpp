@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ namespace widgets {
 namespace {
 
 enum class Which { Output, Response };
+
+const char* NameOf(Which which) { return which == Which::Output ? "Output" : "Response"; }
+void PrintTo(Which which, std::ostream* out) { *out << NameOf(which); }
 
 class BothLinesTest : public testing::TestWithParam<Which> {
  protected:
@@ -121,9 +125,7 @@ TEST_P(BothLinesTest, DoubleClickSelectsTheWordUnderThePointer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BothLinesTest, testing::Values(Which::Output, Which::Response),
-                         [](const testing::TestParamInfo<Which>& line) {
-                           return line.param == Which::Output ? "Output" : "Response";
-                         });
+                         [](const testing::TestParamInfo<Which>& line) { return NameOf(line.param); });
 
 }  // namespace
 }  // namespace widgets
