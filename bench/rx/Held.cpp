@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "support/Process.h"
@@ -79,11 +80,11 @@ TakeOutResult MeasureTakeOut(WiredTerminal& terminal) {
 
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("received.bin"));
-  QString failure;
+  std::optional<QString> failure;
   result.save = Measure([&] { failure = window::SaveBytes(path, terminal.state().strReceived.view()); });
   QFile file(path);
   // A time to write nothing, or part of the bytes, would mean nothing.
-  if (!failure.isEmpty()) throw std::runtime_error("saving failed: " + failure.toStdString());
+  if (failure) throw std::runtime_error("saving failed: " + failure->toStdString());
   line.setCursorPosition(line.length());
   return result;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Choosing the port, connecting and disconnecting.
+// Choosing the port, connecting and disconnecting. Both absorb every error
+// of the component: a failed open is shown here, nothing goes to handle().
 #include <string>
 
 #include "AbsorbedErrors.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The four line-settings menus.
+// The four line-settings menus. They absorb only the reopen's failure, which
+// they show; every other error of the component goes to handle().
 #include <algorithm>
 
 #include "AbsorbedErrors.h"

@@ -41,9 +41,9 @@ std::string Held(RunningProgram& corvane, bool selection) {
 
 // Offscreen, and under X11, which has the primary selection (a selection
 // made with the mouse is copied there when the button is released).
-class CopyOutOfMemory : public testing::TestWithParam<std::string> {};
+class CopyOutOfMemoryTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
+TEST_P(CopyOutOfMemoryTest, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
   if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
   const bool x11 = GetParam() == "xcb";
   std::optional<XServer> x;
@@ -104,7 +104,7 @@ TEST_P(CopyOutOfMemory, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, CopyOutOfMemory, testing::Values(std::string("offscreen"), std::string("xcb")),
+INSTANTIATE_TEST_SUITE_P(App, CopyOutOfMemoryTest, testing::Values(std::string("offscreen"), std::string("xcb")),
                          [](const auto& param) { return param.param; });
 
 // An exception out of an event handler, whatever threw it, is shown and the

@@ -27,9 +27,9 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
-class DisplayEnd : public testing::TestWithParam<Ending> {};
+class DisplayEndTest : public testing::TestWithParam<Ending> {};
 
-TEST_P(DisplayEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
+TEST_P(DisplayEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
   XServer server;
   test_support::Pty device;
@@ -58,7 +58,7 @@ TEST_P(DisplayEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    App, DisplayEnd,
+    App, DisplayEndTest,
     testing::Values(
         Ending{"XServerDies", [](XServer& server) { server.Stop(); }, 1},
         Ending{"ConnectionKilled", [](XServer& server) { server.ToTheWindow(XServer::Act::KillClient, 10s); }, 1},

@@ -30,7 +30,7 @@ bool Catches(pid_t pid, int signal) {
 
 // The devices as the ASCII view writes them: a control character from the
 // environment must not act on the user's terminal.
-TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
+TEST(MainTest, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
   test_support::Pty device;
   const std::string ports = device.SlavePath() + ",,,,/dev/five,/dev/\x1B]0;TITLE\x07six\n";
   setenv("CORVANE_PORTS", ports.c_str(), 1);
@@ -46,7 +46,7 @@ TEST(Main, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
 
 // Startup's message that no port opens waits for the user; a stop signal must
 // end the program all the same.
-TEST(Main, EndsOnAStopSignalWhileTheNoPortMessageWaits) {
+TEST(MainTest, EndsOnAStopSignalWhileTheNoPortMessageWaits) {
   setenv("CORVANE_PORTS", "/nonexistent/corvane-port,,,,/dev/five", 1);
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   unsetenv("CORVANE_PORTS");
@@ -61,7 +61,7 @@ TEST(Main, EndsOnAStopSignalWhileTheNoPortMessageWaits) {
 // SIGPIPE ignored the warning about the fifth device ended the program at
 // startup (exit 141), and a SIGPIPE from anywhere later ended it with the
 // lock file left behind.
-TEST(Main, AWriteToAClosedPipeOrASigpipeDoesNotEndIt) {
+TEST(MainTest, AWriteToAClosedPipeOrASigpipeDoesNotEndIt) {
   test_support::Pty device;
   const std::string ports = device.SlavePath() + ",,,,/dev/five";
   setenv("CORVANE_PORTS", ports.c_str(), 1);
@@ -82,7 +82,7 @@ TEST(Main, AWriteToAClosedPipeOrASigpipeDoesNotEndIt) {
 }
 
 // Qt, short of descriptors, hung with a blank box that no stop signal ended.
-TEST(Main, StartingWithTooFewFileDescriptorsEndsWithAMessage) {
+TEST(MainTest, StartingWithTooFewFileDescriptorsEndsWithAMessage) {
   for (const char* limit : {"--nofile=8", "--nofile=12", "--nofile=31"}) {
     setenv("CORVANE_PORTS", "/nonexistent/corvane-port", 1);
     RunningProgram corvane("/usr/bin/prlimit", {limit, CORVANE_EXECUTABLE}, RunningProgram::Errors::Read);
@@ -98,7 +98,7 @@ TEST(Main, StartingWithTooFewFileDescriptorsEndsWithAMessage) {
 // exactly 32, a soft limit of 10 to 34 left too few, though the hard one
 // allowed thousands. Each now starts, as far as the line about the fifth
 // device, and ends on a stop signal.
-TEST(Main, ALowSoftLimitIsRaisedFarEnoughWhenTheHardOneAllows) {
+TEST(MainTest, ALowSoftLimitIsRaisedFarEnoughWhenTheHardOneAllows) {
   test_support::Pty device;
   for (const char* limit : {"--nofile=10:20000", "--nofile=31:20000", "--nofile=34:20000"}) {
     const ScopedVariable ports("CORVANE_PORTS", device.SlavePath() + ",,,,/dev/five");
@@ -112,7 +112,7 @@ TEST(Main, ALowSoftLimitIsRaisedFarEnoughWhenTheHardOneAllows) {
 }
 
 // Without a display Qt aborted (exit 134, a core dump) after its message.
-TEST(Main, StartingWithoutADisplayEndsWithAMessage) {
+TEST(MainTest, StartingWithoutADisplayEndsWithAMessage) {
   const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
   const ScopedVariable noDisplay("DISPLAY", ":32767");
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
@@ -122,7 +122,7 @@ TEST(Main, StartingWithoutADisplayEndsWithAMessage) {
   EXPECT_EQ(corvane.waitForExit(10s), 1);
 }
 
-TEST(Main, StartingWithoutItsWaylandCompositorSaysSo) {
+TEST(MainTest, StartingWithoutItsWaylandCompositorSaysSo) {
   const ScopedVariable platform("QT_QPA_PLATFORM", "wayland");
   const ScopedVariable noCompositor("WAYLAND_DISPLAY", "corvane-no-such-compositor");
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);

@@ -30,9 +30,9 @@ using namespace std::chrono_literals;
 // growth of the log falls at a different distance from the limit each time.
 // On the offscreen platform the box fits in memory malloc already holds; the
 // crashes came under X11, which the test runs on a server of its own.
-class OutOfMemory : public testing::TestWithParam<std::tuple<std::string, int>> {};
+class OutOfMemoryTest : public testing::TestWithParam<std::tuple<std::string, int>> {};
 
-TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
+TEST_P(OutOfMemoryTest, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswers) {
   if (under_test::kAddressSanitizer) GTEST_SKIP() << under_test::kAddressSanitizerSkip;
   const auto [platform, headroomMb] = GetParam();
   std::optional<XServer> x;
@@ -69,7 +69,7 @@ TEST_P(OutOfMemory, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAnswer
   EXPECT_EQ(corvane.waitForExit(10s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, OutOfMemory,
+INSTANTIATE_TEST_SUITE_P(App, OutOfMemoryTest,
                          testing::Combine(testing::Values(std::string("offscreen"), std::string("xcb")),
                                           testing::Values(21, 34, 47, 63, 66, 97, 130, 151, 183, 200, 222, 255, 259,
                                                           271, 289, 297, 298, 299, 311, 333, 367, 401)),

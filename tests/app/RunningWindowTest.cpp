@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RunningWindow : public testing::Test {
+class RunningWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
@@ -39,7 +39,7 @@ class RunningWindow : public testing::Test {
 
 // The program's own icon, at every size the theme gets, rather than the
 // toolkit's generic one.
-TEST_F(RunningWindow, ShowsTheProgramsOwnIconAtEverySize) {
+TEST_F(RunningWindowTest, ShowsTheProgramsOwnIconAtEverySize) {
   EXPECT_THAT(server_->IconSizesOfTheWindow(10s),
               testing::UnorderedElementsAre("16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"));
 }
@@ -58,7 +58,7 @@ std::vector<std::string> SharedWritableMappings(pid_t pid) {
 
 // The window's pixels go to the server over the socket: no memory is shared
 // with it, whose waits made every repaint a round trip.
-TEST_F(RunningWindow, SendsItsPixelsOverTheSocketNotInSharedMemory) {
+TEST_F(RunningWindowTest, SendsItsPixelsOverTheSocketNotInSharedMemory) {
   ASSERT_FALSE(server_->IconSizesOfTheWindow(10s).empty()) << "no window";
   std::this_thread::sleep_for(1s);  // past its first paints
   EXPECT_EQ(SharedWritableMappings(corvane_->pid()), std::vector<std::string>{});

@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class SaveFailure : public testing::Test {
+class SaveFailureTest : public testing::Test {
  protected:
   void TearDown() override {
     if (mounted_) umount(folder_.c_str());
@@ -63,7 +63,7 @@ class SaveFailure : public testing::Test {
   bool mounted_ = false;
 };
 
-TEST_F(SaveFailure, PastTheFileSizeLimitSaysFileTooLargeAndLeavesNoFile) {
+TEST_F(SaveFailureTest, PastTheFileSizeLimitSaysFileTooLargeAndLeavesNoFile) {
   const std::string message = receiveAndSave(256 * 1024, [](pid_t pid) {
     const rlimit limit{64 * 1024, 64 * 1024};
     ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
@@ -72,7 +72,7 @@ TEST_F(SaveFailure, PastTheFileSizeLimitSaysFileTooLargeAndLeavesNoFile) {
   EXPECT_TRUE(folderEmpty());
 }
 
-TEST_F(SaveFailure, OnADiskThatFillsUpHalfwaySaysNoSpaceAndLeavesNoFile) {
+TEST_F(SaveFailureTest, OnADiskThatFillsUpHalfwaySaysNoSpaceAndLeavesNoFile) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   if (!mountSmallDisk("256k")) GTEST_SKIP() << "mounting a small tmpfs failed: " << std::strerror(errno);
   const std::string message = receiveAndSave(1024 * 1024);

@@ -16,9 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class StopSignal : public testing::TestWithParam<int> {};
+class StopSignalTest : public testing::TestWithParam<int> {};
 
-TEST_P(StopSignal, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
+TEST_P(StopSignalTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   test_support::Pty device;
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
@@ -38,7 +38,7 @@ TEST_P(StopSignal, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   EXPECT_EQ(next.waitForExit(10s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, StopSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(App, StopSignalTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
 }  // namespace

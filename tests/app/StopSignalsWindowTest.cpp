@@ -27,9 +27,9 @@ class CountedWindow : public QWidget {
   }
 };
 
-class StopSignalInProcess : public testing::TestWithParam<int> {};
+class StopSignalInProcessTest : public testing::TestWithParam<int> {};
 
-TEST_P(StopSignalInProcess, ClosesTheWindowOnceAndEndsTheEventLoop) {
+TEST_P(StopSignalInProcessTest, ClosesTheWindowOnceAndEndsTheEventLoop) {
   CountedWindow window;
   window.show();
   const app::StopSignals stop(window);
@@ -40,7 +40,7 @@ TEST_P(StopSignalInProcess, ClosesTheWindowOnceAndEndsTheEventLoop) {
   EXPECT_FALSE(window.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(App, StopSignalInProcess, testing::Values(SIGTERM, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(App, StopSignalInProcessTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
 }  // namespace

@@ -32,9 +32,9 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
-class WaylandEnd : public testing::TestWithParam<Ending> {};
+class WaylandEndTest : public testing::TestWithParam<Ending> {};
 
-TEST_P(WaylandEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
+TEST_P(WaylandEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
   test_support::Pty device;
   std::filesystem::path lockFile;
@@ -67,14 +67,14 @@ TEST_P(WaylandEnd, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    App, WaylandEnd,
+    App, WaylandEndTest,
     testing::Values(Ending{"CompositorTerminated", [](Compositor& compositor, pid_t) { compositor.Stop(SIGTERM); }, 1},
                     Ending{"CompositorKilled", [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); }, 1},
                     Ending{"WindowClosedByTheCompositor",
                            [](Compositor& compositor, pid_t program) { compositor.CloseWindowOf(program); }, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
-class WaylandWindow : public testing::Test {
+class WaylandWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
@@ -87,13 +87,13 @@ class WaylandWindow : public testing::Test {
 
 // Wayland has no window icon: the compositor finds the icon, and the task
 // bar the entry, through the desktop entry the app_id names.
-TEST_F(WaylandWindow, NamesItsDesktopEntryAsItsAppId) {
+TEST_F(WaylandWindowTest, NamesItsDesktopEntryAsItsAppId) {
   const ScopedVariable ports("CORVANE_PORTS", device_.SlavePath());
   RunningProgram corvane(CORVANE_EXECUTABLE, {});
   EXPECT_EQ(compositor_->FocusedAppIdOf(corvane.pid(), 10s), "corvane");
 }
 
-TEST_F(WaylandWindow, SendsWhatTheKeyboardTypesAndReceivesWhatTheDeviceSends) {
+TEST_F(WaylandWindowTest, SendsWhatTheKeyboardTypesAndReceivesWhatTheDeviceSends) {
   RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
   ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
@@ -105,7 +105,7 @@ TEST_F(WaylandWindow, SendsWhatTheKeyboardTypesAndReceivesWhatTheDeviceSends) {
   EXPECT_TRUE(under_test::WaitUntilReceived(corvane, 15));
 }
 
-TEST_F(WaylandWindow, TheClipboardAndThePrimarySelectionGoBothWays) {
+TEST_F(WaylandWindowTest, TheClipboardAndThePrimarySelectionGoBothWays) {
   RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
   ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
@@ -135,12 +135,12 @@ struct Decorating {
 
 void PrintTo(const Decorating& decorating, std::ostream* out) { *out << decorating.name; }
 
-class WaylandDecorations : public testing::TestWithParam<Decorating> {};
+class WaylandDecorationsTest : public testing::TestWithParam<Decorating> {};
 
 // Where the compositor leaves decorations to the program, Qt's own frame
 // would have minimize and maximize buttons: the window draws its own title
 // bar instead, with a close button only, and asks for no frame.
-TEST_P(WaylandDecorations, HaveNoMinimizeOrMaximizeButton) {
+TEST_P(WaylandDecorationsTest, HaveNoMinimizeOrMaximizeButton) {
   if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
   test_support::Pty device;
   const Compositor compositor(GetParam().compositor);
@@ -150,7 +150,7 @@ TEST_P(WaylandDecorations, HaveNoMinimizeOrMaximizeButton) {
   EXPECT_EQ(corvane.readLineStartingWith("decorations ", 10s), GetParam().decorations);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, WaylandDecorations,
+INSTANTIATE_TEST_SUITE_P(App, WaylandDecorationsTest,
                          testing::Values(Decorating{"LeftToTheProgram", Compositor::Kind::Weston, "decorations 1 1 0"},
                                          Decorating{"DrawnByTheCompositor", Compositor::Kind::Sway,
                                                     "decorations 0 0 0"}),
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(App, WaylandDecorations,
 // Qt's own Wayland clipboard wrote a copy into the target's pipe in one
 // blocking write: a target that did not read froze the window, and every
 // received byte waited, until it did.
-TEST_F(WaylandWindow, APasteTargetThatDoesNotReadHoldsNothingUpAndOneThatDoesGetsTheWholeText) {
+TEST_F(WaylandWindowTest, APasteTargetThatDoesNotReadHoldsNothingUpAndOneThatDoesGetsTheWholeText) {
   RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
   ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";

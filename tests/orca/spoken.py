@@ -64,10 +64,18 @@ def main():
     sys.exit(1 if failed else 0)
 
 
+# Orca will not start while its user runs another Orca (it looks for one by
+# name among all the user's processes): a session's processes live in a
+# process namespace of their own, so that a screen reader the user is running,
+# or this test running for another build, neither stops nor is stopped by it.
+OWN_PROCESSES = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
+    [] if os.getuid() == 0 else ["--map-root-user"])
+
+
 def session(program, rows):
     """Plays the rows on program in a session of its own: row -> (ok, what was said, the utterances)."""
-    done = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner", program,
-                           *rows], stdout=subprocess.PIPE, check=False)
+    done = subprocess.run([*OWN_PROCESSES, "dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner",
+                           program, *rows], stdout=subprocess.PIPE, check=False)
     if done.returncode != 0:
         sys.exit("spoken.py: the session of %s failed" % program)
     return {row: tuple(result) for row, result in json.loads(done.stdout).items()}
@@ -82,7 +90,7 @@ def inner(program, rows):
     print(json.dumps(results))
 
 
-NEEDED = ["Xvfb", "openbox", "orca", "speech-dispatcher", "xdotool", "dbus-run-session"]
+NEEDED = ["Xvfb", "openbox", "orca", "speech-dispatcher", "xdotool", "dbus-run-session", "unshare"]
 
 
 class Session:

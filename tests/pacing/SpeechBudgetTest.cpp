@@ -34,7 +34,7 @@ const Case kCases[] = {
     {"AClockThatStepsBackCountsAsNoTime", {{1000, kBurst, kBurst}, {500, 1, 0}, {600, 1, std::nullopt}}},
 };
 
-TEST(SpeechBudget, SpeaksWhatCanBeHeardAndStaysSilentThroughAFlood) {
+TEST(SpeechBudgetTest, SpeaksWhatCanBeHeardAndStaysSilentThroughAFlood) {
   for (const Case& c : kCases) {
     SpeechBudget budget;
     for (const Arrival& a : c.arrivals) EXPECT_EQ(budget.take(a.count, a.atMs), a.spoken) << c.name << " at " << a.atMs;

@@ -10,7 +10,7 @@
 namespace serial {
 namespace {
 
-TEST(LockOwner, ReadsBothFormsPeersWriteAndNothingElse) {
+TEST(LockOwnerTest, ReadsBothFormsPeersWriteAndNothingElse) {
   const struct {
     std::string text;
     std::optional<pid_t> owner;
@@ -32,14 +32,14 @@ TEST(LockOwner, ReadsBothFormsPeersWriteAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(LockOwner(c.text), c.owner) << '"' << c.text << '"';
 }
 
-TEST(LockFileName, IsThePathWithoutDevEachSlashAnUnderscore) {
+TEST(LockFileNameTest, IsThePathWithoutDevEachSlashAnUnderscore) {
   EXPECT_EQ(LockFileName("/dev/pts/3"), "LCK..pts_3");
   EXPECT_EQ(LockFileName("/dev/ttyUSB0"), "LCK..ttyUSB0");
   EXPECT_EQ(LockFileName("/tmp/com1"), "LCK.._tmp_com1");
   EXPECT_EQ(LockFileName("/tmp/com\xff"), "LCK.._tmp_com\xff");
 }
 
-TEST(FlockHolder, IsTheHolderOfAFlockOnThatFileOnly) {
+TEST(FlockHolderTest, IsTheHolderOfAFlockOnThatFileOnly) {
   const std::string locks =
       "1: POSIX  ADVISORY  WRITE 101 00:1e:3 0 EOF\n"
       "2: FLOCK  ADVISORY  WRITE 102 00:1e:30 0 EOF\n"

@@ -81,7 +81,7 @@ bool InPrivateLockFolder() {
 }
 
 // Each test starts with an empty lock folder.
-class LockFolder : public testing::Test {
+class LockFolderTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InPrivateLockFolder()) << "run through tests/serial/in-private-lock-folder";
@@ -207,9 +207,9 @@ const Planted kNotLocks[] = {
     {"Empty", [](const std::string& path, const std::string&) { Write(path, ""); }, "is empty"},
 };
 
-class NotALock : public LockFolder, public testing::WithParamInterface<Planted> {};
+class NotALockTest : public LockFolderTest, public testing::WithParamInterface<Planted> {};
 
-TEST_P(NotALock, IsRefusedAtOnceNamingThePathToRemove) {
+TEST_P(NotALockTest, IsRefusedAtOnceNamingThePathToRemove) {
   Pty pty;
   QTemporaryDir scratch;
   const std::string path = LockPath(pty.SlavePath());
@@ -228,12 +228,12 @@ TEST_P(NotALock, IsRefusedAtOnceNamingThePathToRemove) {
   EXPECT_EQ(after.st_ino, planted.st_ino);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheLockPath, NotALock, testing::ValuesIn(kNotLocks),
+INSTANTIATE_TEST_SUITE_P(AtTheLockPath, NotALockTest, testing::ValuesIn(kNotLocks),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // QSerialPort's own lock file must not be one anyone can foresee: a FIFO
 // there would hang the open inside Qt.
-TEST_F(LockFolder, QtsOwnLockIsAtANameNoOneCanForesee) {
+TEST_F(LockFolderTest, QtsOwnLockIsAtANameNoOneCanForesee) {
   Pty pty;
   for (int fd = 0; fd < 256; ++fd) ::mkfifo((kFolder + "/LCK.._proc_self_fd_" + std::to_string(fd)).c_str(), 0666);
   QTemporaryDir dir;
@@ -258,9 +258,9 @@ const Form kForms[] = {
      [](pid_t pid) { return std::to_string(pid) + "\nsleep\n" + QSysInfo::machineHostName().toStdString() + "\n"; }},
 };
 
-class LockForm : public LockFolder, public testing::WithParamInterface<Form> {};
+class LockFormTest : public LockFolderTest, public testing::WithParamInterface<Form> {};
 
-TEST_P(LockForm, ALiveOwnersLockIsRespected) {
+TEST_P(LockFormTest, ALiveOwnersLockIsRespected) {
   Pty pty;
   Child owner({"sleep", "600"});
   const std::string path = LockPath(pty.SlavePath());
@@ -276,7 +276,7 @@ TEST_P(LockForm, ALiveOwnersLockIsRespected) {
   EXPECT_EQ(Read(path), text);
 }
 
-TEST_P(LockForm, ADeadOwnersLockIsReplacedByOurs) {
+TEST_P(LockFormTest, ADeadOwnersLockIsReplacedByOurs) {
   Pty pty;
   const std::string path = LockPath(pty.SlavePath());
   Write(path, GetParam().text(DeadPid()));
@@ -289,7 +289,7 @@ TEST_P(LockForm, ADeadOwnersLockIsReplacedByOurs) {
 }
 
 // In /run/lock, sticky as it is, only the owner of a lock file may remove it.
-TEST_F(LockFolder, AnotherUsersLockLeftByAnEndedProgramNamesThePathToRemove) {
+TEST_F(LockFolderTest, AnotherUsersLockLeftByAnEndedProgramNamesThePathToRemove) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user takes root";
   Pty pty;
   const std::string path = LockPath(pty.SlavePath());
@@ -311,10 +311,10 @@ TEST_F(LockFolder, AnotherUsersLockLeftByAnEndedProgramNamesThePathToRemove) {
   EXPECT_EQ(Read(path), TenCharacters(ended));
 }
 
-INSTANTIATE_TEST_SUITE_P(OfEitherForm, LockForm, testing::ValuesIn(kForms),
+INSTANTIATE_TEST_SUITE_P(OfEitherForm, LockFormTest, testing::ValuesIn(kForms),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(LockFolder, PicocomHoldingTheDeviceKeepsUsOut) {
+TEST_F(LockFolderTest, PicocomHoldingTheDeviceKeepsUsOut) {
   Pty pty;
   Picocom picocom(pty.SlavePath());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Flocked(pty.SlavePath()); }, 5000)) << picocom.Said();
@@ -328,7 +328,7 @@ TEST_F(LockFolder, PicocomHoldingTheDeviceKeepsUsOut) {
   EXPECT_FALSE(std::filesystem::exists(LockPath(pty.SlavePath()))) << "a refused open leaves no lock behind";
 }
 
-TEST_F(LockFolder, HoldingTheDeviceKeepsPicocomOut) {
+TEST_F(LockFolderTest, HoldingTheDeviceKeepsPicocomOut) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()})};
   ASSERT_EQ(TryOpen(port).description(), "");
@@ -344,7 +344,7 @@ TEST_F(LockFolder, HoldingTheDeviceKeepsPicocomOut) {
 // A device whose path is not UTF-8, here a pty's node bound at such a name:
 // its lock is named after its own bytes, never after a descriptor number any
 // other instance may have too, and it keeps out an opening by its other name.
-TEST_F(LockFolder, ADeviceNamedInBytesThatAreNotUtf8HasALockOfItsOwn) {
+TEST_F(LockFolderTest, ADeviceNamedInBytesThatAreNotUtf8HasALockOfItsOwn) {
   Pty pty;
   QTemporaryDir dir;
   const std::string node = dir.path().toStdString() + "/com\xff\xfe";
@@ -367,7 +367,7 @@ TEST_F(LockFolder, ADeviceNamedInBytesThatAreNotUtf8HasALockOfItsOwn) {
 
 // Every way out of an opening lets the device go: a refusal after the lock
 // was taken, and a hang-up.
-TEST_F(LockFolder, ADeviceThatFailsToOpenOrHangsUpLeavesNoLock) {
+TEST_F(LockFolderTest, ADeviceThatFailsToOpenOrHangsUpLeavesNoLock) {
   QtSerialPort null{PortMap({"/dev/null"})};
   EXPECT_THAT(TryOpen(null).description(), HasSubstr("is not a serial device"));
   EXPECT_FALSE(std::filesystem::exists(LockPath("/dev/null")));
@@ -382,7 +382,7 @@ TEST_F(LockFolder, ADeviceThatFailsToOpenOrHangsUpLeavesNoLock) {
 }
 
 // Qt would put its lock in /tmp, where no peer looks.
-TEST_F(LockFolder, AFolderThatCannotBeWrittenIsReportedNotReplaced) {
+TEST_F(LockFolderTest, AFolderThatCannotBeWrittenIsReportedNotReplaced) {
   Pty pty;
   ASSERT_EQ(::mount(nullptr, kFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
   QtSerialPort port{PortMap({pty.SlavePath()})};

@@ -12,7 +12,7 @@ using testing::HasSubstr;
 
 // The failures a pty cannot produce for a test running as root, as
 // QSerialPort reports them.
-TEST(OpenFailure, AdvisesFromTheSystemsReason) {
+TEST(OpenFailureTest, AdvisesFromTheSystemsReason) {
   const struct {
     QSerialPort::SerialPortError error;
     QString text;

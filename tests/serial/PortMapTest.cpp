@@ -68,7 +68,7 @@ TEST(PortMapTest, TakesTheVariableWhenSet) {
   for (int n = 1; n <= kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
 }
 
-TEST(PortMap, TheLockFolderIsTheSystemsUnlessTheEnvironmentNamesOne) {
+TEST(PortMapTest, TheLockFolderIsTheSystemsUnlessTheEnvironmentNamesOne) {
   const QByteArray saved = qgetenv("CORVANE_LOCK_DIR");
   const bool was_set = qEnvironmentVariableIsSet("CORVANE_LOCK_DIR");
   qunsetenv("CORVANE_LOCK_DIR");

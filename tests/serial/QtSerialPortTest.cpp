@@ -86,7 +86,7 @@ std::string ReadFromDevice(Pty& pty, std::size_t count) {
 
 // The state rules every SerialPort keeps are in SerialPortContractTest.cpp.
 
-TEST(QtSerialPort, CarriesEveryByteBothWaysExactlyAndInOrder) {
+TEST(QtSerialPortTest, CarriesEveryByteBothWaysExactlyAndInOrder) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -100,7 +100,7 @@ TEST(QtSerialPort, CarriesEveryByteBothWaysExactlyAndInOrder) {
   EXPECT_EQ(ReadFromDevice(pty, 256), EveryByte());
 }
 
-TEST(QtSerialPort, AppliesSpeedAndStopBitsAtOpen) {
+TEST(QtSerialPortTest, AppliesSpeedAndStopBitsAtOpen) {
   const struct {
     const char* settings;
     unsigned speed;
@@ -122,7 +122,7 @@ TEST(QtSerialPort, AppliesSpeedAndStopBitsAtOpen) {
   }
 }
 
-TEST(QtSerialPort, RefusesSettingsItCannotCarryOut) {
+TEST(QtSerialPortTest, RefusesSettingsItCannotCarryOut) {
   Pty pty;
   Line line(pty.SlavePath());
   const struct {
@@ -146,7 +146,7 @@ TEST(QtSerialPort, RefusesSettingsItCannotCarryOut) {
   EXPECT_EQ(line.TryOpen().number(), 0);
 }
 
-TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
+TEST(QtSerialPortTest, SaysWhyADeviceCannotBeOpened) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string regular_file = dir.filePath("file").toStdString();
@@ -173,7 +173,7 @@ TEST(QtSerialPort, SaysWhyADeviceCannotBeOpened) {
 // What the README promises for CORVANE_PORTS: an entry such as "pts/3" is a
 // name under /dev, whatever the current folder; "./name" is in the current
 // folder.
-TEST(QtSerialPort, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
+TEST(QtSerialPortTest, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
   Pty pty;
   ASSERT_TRUE(pty.SlavePath().starts_with("/dev/"));
   QTemporaryDir folder;
@@ -193,19 +193,19 @@ TEST(QtSerialPort, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
 
 // A path from the environment may hold any byte; a message shows it in the
 // ASCII view's notation, so that none of them acts in a message box.
-TEST(QtSerialPort, AMessageShowsControlCharactersOfThePathAsEscapes) {
+TEST(QtSerialPortTest, AMessageShowsControlCharactersOfThePathAsEscapes) {
   Line line("/nonexistent/a\nb\x1B[2J");
   EXPECT_THAT(line.TryOpen().description(), HasSubstr("/nonexistent/a\\nb\\x1B[2J: no such device"));
 }
 
-TEST(QtSerialPort, SaysWhenAPortHasNoDevice) {
+TEST(QtSerialPortTest, SaysWhenAPortHasNoDevice) {
   Line line("");
   const SerialError error = line.TryOpen();
   EXPECT_EQ(error.number(), kNoDevice);
   EXPECT_THAT(error.description(), HasSubstr("No device is assigned to COM1"));
 }
 
-TEST(QtSerialPort, FindsADeviceHeldByAnotherPortLocked) {
+TEST(QtSerialPortTest, FindsADeviceHeldByAnotherPortLocked) {
   Pty pty;
   Line holder(pty.SlavePath());
   holder.port().SetPortOpen(true);
@@ -228,7 +228,7 @@ std::filesystem::path LongPath(const std::filesystem::path& dir, std::size_t len
   return path / "end";
 }
 
-TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
+TEST(QtSerialPortTest, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
@@ -247,7 +247,7 @@ TEST(QtSerialPort, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
 
 // Peers look for the lock by the device's own name, so it must be the same
 // however the user reached the device.
-TEST(QtSerialPort, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
+TEST(QtSerialPortTest, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
@@ -263,7 +263,7 @@ TEST(QtSerialPort, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
 }
 
 // Qt is handed the device through a private folder in TMPDIR, here a file.
-TEST(QtSerialPort, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
+TEST(QtSerialPortTest, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
   Pty pty;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -288,7 +288,7 @@ TEST(QtSerialPort, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
   EXPECT_EQ(Line(pty.SlavePath()).TryOpen().description(), "");
 }
 
-TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
+TEST(QtSerialPortTest, SaysWhenTheLockFileNameWouldBeTooLong) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path file = LongPath(dir.path().toStdString(), 260);
@@ -302,7 +302,7 @@ TEST(QtSerialPort, SaysWhenTheLockFileNameWouldBeTooLong) {
 
 // The system allows a file name of NAME_MAX characters: a lock file name of
 // exactly that length is made, one longer is refused as too long.
-TEST(DeviceLock, TakesALockFileNameOfTheLongestLengthAllowedAndRefusesOneLonger) {
+TEST(DeviceLockTest, TakesALockFileNameOfTheLongestLengthAllowedAndRefusesOneLonger) {
   QTemporaryDir dir;
   QTemporaryDir folder;
   ASSERT_TRUE(dir.isValid() && folder.isValid());
@@ -327,7 +327,7 @@ TEST(DeviceLock, TakesALockFileNameOfTheLongestLengthAllowedAndRefusesOneLonger)
   }
 }
 
-TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
+TEST(QtSerialPortTest, WritesOutQueuedBytesWhenClosed) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()})};
   port.SetPortOpen(true);
@@ -336,7 +336,7 @@ TEST(QtSerialPort, WritesOutQueuedBytesWhenClosed) {
   EXPECT_EQ(pty.ReadAvailable(1s), "queued\r\n");
 }
 
-TEST(QtSerialPort, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
+TEST(QtSerialPortTest, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -352,7 +352,7 @@ TEST(QtSerialPort, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
   EXPECT_EQ(line.events(), std::vector<int>{}) << "our own close is not a lost line";
 }
 
-TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
+TEST(QtSerialPortTest, HangUpClosesThePortOnceAndGoesQuiet) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -377,7 +377,7 @@ TEST(QtSerialPort, HangUpClosesThePortOnceAndGoesQuiet) {
 
 // Receive events on a clock the test turns by hand, with a quiet wait long
 // enough that its timer (wall time) cannot run by accident.
-TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
+TEST(QtSerialPortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
   Pty pty;
   qint64 now = 0;
   QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), std::chrono::seconds(1),
@@ -408,7 +408,7 @@ TEST(QtSerialPort, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiti
   EXPECT_EQ(deliveries.size(), 3u);
 }
 
-TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
+TEST(QtSerialPortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
                     [] { return qint64{0}; }};
@@ -433,7 +433,7 @@ TEST(QtSerialPort, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   writer.finish();
 }
 
-TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
+TEST(QtSerialPortTest, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
   for (const bool standard : {true, false}) {
     Pty pty;
     QtSerialPort port{PortMap({pty.SlavePath()})};
@@ -452,7 +452,7 @@ TEST(QtSerialPort, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop)
 
 // OnComm never runs inside one of QSerialPort's own signals, so a handler may
 // close the port, and open it again, while bytes keep coming.
-TEST(QtSerialPort, AReceiveHandlerMayCloseAndReopenThePort) {
+TEST(QtSerialPortTest, AReceiveHandlerMayCloseAndReopenThePort) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()})};
   std::string received;
@@ -472,7 +472,7 @@ TEST(QtSerialPort, AReceiveHandlerMayCloseAndReopenThePort) {
   EXPECT_TRUE(port.PortOpen());
 }
 
-TEST(QtSerialPort, ReopensWhenTheDeviceComesBack) {
+TEST(QtSerialPortTest, ReopensWhenTheDeviceComesBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path link = dir.filePath("device").toStdString();

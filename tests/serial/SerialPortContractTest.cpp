@@ -90,9 +90,9 @@ struct Implementation {
   friend void PrintTo(const Implementation& implementation, std::ostream* out) { *out << implementation.name; }
 };
 
-class SerialPortContract : public testing::TestWithParam<Implementation> {
+class SerialPortContractTest : public testing::TestWithParam<Implementation> {
  protected:
-  SerialPortContract() {
+  SerialPortContractTest() {
     port.SetOnComm([this] {
       events.push_back(port.CommEvent());
       if (port.CommEvent() == kEventReceive) received += port.Input();
@@ -115,7 +115,7 @@ class SerialPortContract : public testing::TestWithParam<Implementation> {
   std::string received;
 };
 
-TEST_P(SerialPortContract, StartsClosedOnPortOneWithTheInitialSettings) {
+TEST_P(SerialPortContractTest, StartsClosedOnPortOneWithTheInitialSettings) {
   EXPECT_EQ(port.CommPort(), 1);
   EXPECT_FALSE(port.PortOpen());
   EXPECT_EQ(port.Settings(), "9600,N,8,1");
@@ -123,7 +123,7 @@ TEST_P(SerialPortContract, StartsClosedOnPortOneWithTheInitialSettings) {
   EXPECT_EQ(port.LossDescription(), "");
 }
 
-TEST_P(SerialPortContract, WhileClosedOnlyTheLineItselfIsRefused) {
+TEST_P(SerialPortContractTest, WhileClosedOnlyTheLineItselfIsRefused) {
   EXPECT_EQ(NumberOf([&] { port.Input(); }), kPortNotOpen);
   EXPECT_EQ(NumberOf([&] { port.InputBeforeClose(); }), kPortNotOpen);
   EXPECT_EQ(NumberOf([&] { port.Output("x"); }), kPortNotOpen);
@@ -137,7 +137,7 @@ TEST_P(SerialPortContract, WhileClosedOnlyTheLineItselfIsRefused) {
   EXPECT_EQ(port.Settings(), " 19200 , e ,7,2");  // as written, not as understood
 }
 
-TEST_P(SerialPortContract, WhileOpenThePortAndSettingsAreFixed) {
+TEST_P(SerialPortContractTest, WhileOpenThePortAndSettingsAreFixed) {
   port.SetPortOpen(true);
   EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), kPortAlreadyOpen);
   EXPECT_EQ(NumberOf([&] { port.SetCommPort(9); }), kInvalidPortNumber);  // the number is checked first
@@ -154,7 +154,7 @@ TEST_P(SerialPortContract, WhileOpenThePortAndSettingsAreFixed) {
 
 // The last two read as settings, but this system would run 8 data bits and
 // 1 stop bit instead: both sides refuse them by the same rule.
-TEST_P(SerialPortContract, AnOpenThatFailsLeavesThePortClosedAndSaysWhy) {
+TEST_P(SerialPortContractTest, AnOpenThatFailsLeavesThePortClosedAndSaysWhy) {
   const struct {
     int port;
     const char* settings;
@@ -175,7 +175,7 @@ TEST_P(SerialPortContract, AnOpenThatFailsLeavesThePortClosedAndSaysWhy) {
   EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), 0);
 }
 
-TEST_P(SerialPortContract, ReceivedBytesRaiseOnCommWithCodeTwoAndComeOutOfInputOnce) {
+TEST_P(SerialPortContractTest, ReceivedBytesRaiseOnCommWithCodeTwoAndComeOutOfInputOnce) {
   port.SetPortOpen(true);
   const std::string bytes = "A\r\n\x00\xFF"s;
   rig->deviceSends(bytes);
@@ -185,13 +185,13 @@ TEST_P(SerialPortContract, ReceivedBytesRaiseOnCommWithCodeTwoAndComeOutOfInputO
   EXPECT_EQ(port.Input(), "");
 }
 
-TEST_P(SerialPortContract, OutputReachesTheDevice) {
+TEST_P(SerialPortContractTest, OutputReachesTheDevice) {
   port.SetPortOpen(true);
   port.Output("out\x00\xFF"s);
   EXPECT_EQ(rig->deviceReceived(5), "out\x00\xFF"s);
 }
 
-TEST_P(SerialPortContract, ALostLineIsClosedFirstThenReportedOnce) {
+TEST_P(SerialPortContractTest, ALostLineIsClosedFirstThenReportedOnce) {
   port.SetPortOpen(true);
   bool openWhenRaised = true;
   port.SetOnComm([&] {
@@ -209,7 +209,7 @@ TEST_P(SerialPortContract, ALostLineIsClosedFirstThenReportedOnce) {
   EXPECT_NE(port.LossDescription(), "");
 }
 
-TEST_P(SerialPortContract, AReopenForgetsTheLoss) {
+TEST_P(SerialPortContractTest, AReopenForgetsTheLoss) {
   port.SetPortOpen(true);
   rig->deviceGoesAway();
   ASSERT_TRUE(rig->waitFor([&] { return !events.empty(); }));
@@ -220,7 +220,7 @@ TEST_P(SerialPortContract, AReopenForgetsTheLoss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SerialPort, SerialPortContract,
+    SerialPort, SerialPortContractTest,
     testing::Values(Implementation{"QtSerialPort", [] { return std::unique_ptr<Rig>(std::make_unique<QtRig>()); }},
                     Implementation{"FakePort", [] { return std::unique_ptr<Rig>(std::make_unique<FakeRig>()); }}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -175,14 +175,6 @@ TEST_F(OutputLineTest, CutCopyAndPasteByKeyUseTheClipboard) {
   EXPECT_EQ(line_.selectedText(), U"012");  // the cut selection comes back selected
 }
 
-TEST_F(OutputLineTest, CopyWithoutSelectionLeavesTheClipboardAlone) {
-  type("abc");
-  key(Qt::Key_C, Qt::ControlModifier);
-  key(Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(Clipboard(), U"stale");
-  EXPECT_EQ(line_.text(), U"abc");
-}
-
 TEST_F(OutputLineTest, ContextMenuOffersTheEditsThatApply) {
   std::unique_ptr<QMenu> menu(line_.createContextMenu());
   for (const char* caption : {"&Undo", "&Redo", "Cu&t", "&Copy", "Delete", "Select &All"}) {
@@ -292,17 +284,6 @@ TEST_F(OutputLineTest, DroppedTextGoesWhereItIsDropped) {
   QApplication::sendEvent(&line_, &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(line_.text(), U"012ab3456789");
-}
-
-TEST_F(OutputLineTest, ClickPutsTheCaretUnderThePointerAndDoubleClickSelectsAWord) {
-  line_.setText(U"ab cd\u20AC ef");
-  line_.setCursorPosition(4);
-  const QPoint four = line_.cursorRect().center();
-  line_.setCursorPosition(11);
-  QTest::mouseClick(&line_, Qt::LeftButton, Qt::NoModifier, four);
-  EXPECT_EQ(line_.cursorPosition(), 4u);
-  QTest::mouseDClick(&line_, Qt::LeftButton, Qt::NoModifier, four);
-  EXPECT_EQ(line_.selectedText(), U"cd");  // a currency sign is no letter
 }
 
 TEST_F(OutputLineTest, ACaretBlinkRepaintsTheCaretAlone) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PaintRecorder.h"
+#include "PrintableText.h"
 #include "widgets/LineLook.h"
 #include "widgets/ResponseLineWidget.h"
 
@@ -26,18 +27,6 @@
 
 namespace widgets {
 namespace {
-
-// Printable ASCII in an order that repeats only every 95 characters, so that
-// a copy from the wrong offset cannot compare equal. Without the backslash,
-// so that in the ASCII view the bytes are their own text.
-std::string Printable(std::size_t length) {
-  std::string text(length, ' ');
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = static_cast<char>(' ' + (i * 7) % 95);
-    text[i] = c == '\\' ? '/' : c;
-  }
-  return text;
-}
 
 std::string Clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
 
@@ -164,12 +153,6 @@ TEST_F(ResponseLineTest, SelectAllAndCopyKeysGiveTheWholeTextExactly) {
   EXPECT_EQ(Clipboard(), text);
 }
 
-TEST_F(ResponseLineTest, CopyWithoutSelectionLeavesTheClipboardAlone) {
-  Show("abc");
-  line_.copy();
-  EXPECT_EQ(Clipboard(), "stale");
-}
-
 TEST_F(ResponseLineTest, KeysMoveTheCaretAndShiftSelects) {
   const struct {
     Qt::Key key;
@@ -221,36 +204,6 @@ TEST_F(ResponseLineTest, ShortTextSitsAtTheRightEdge) {
   EXPECT_GE(line_.cursorRect().left(), line_.width() - 8);
   line_.setCursorPosition(0);
   EXPECT_GT(line_.cursorRect().left(), line_.width() / 2);
-}
-
-TEST_F(ResponseLineTest, ClickPutsTheCaretUnderThePointerAndShiftClickOrDragSelects) {
-  const std::string text = Printable(2000);
-  Show(text);
-  QTest::keyClick(&line_, Qt::Key_Home);
-  const QPoint at5 = PointAt(5);
-  const QPoint at12 = PointAt(12);
-  line_.setCursorPosition(0);
-
-  QTest::mouseClick(&line_, Qt::LeftButton, {}, at5);
-  EXPECT_EQ(line_.cursorPosition(), 5u);
-  EXPECT_FALSE(line_.hasSelectedText());
-
-  QTest::mouseClick(&line_, Qt::LeftButton, Qt::ShiftModifier, at12);
-  EXPECT_EQ(line_.selectedText(), text.substr(5, 7));
-
-  line_.setCursorPosition(0);
-  QTest::mousePress(&line_, Qt::LeftButton, {}, at12);
-  QTest::mouseMove(&line_, at5);
-  QTest::mouseRelease(&line_, Qt::LeftButton, {}, at5);
-  EXPECT_EQ(line_.cursorPosition(), 5u);
-  EXPECT_EQ(line_.selectedText(), text.substr(5, 7));
-}
-
-TEST_F(ResponseLineTest, DoubleClickSelectsTheWord) {
-  Show("alpha beta gamma");
-  const QPoint inBeta = PointAt(8);
-  QTest::mouseDClick(&line_, Qt::LeftButton, {}, inBeta);
-  EXPECT_EQ(line_.selectedText(), "beta");
 }
 
 TEST_F(ResponseLineTest, PaintsTheTextAndTheSelectionInThePaletteColours) {

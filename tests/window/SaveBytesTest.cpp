@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ class FileSizeLimit {
 // disk, here a file size limit of 1 KiB, takes no more). Either way the user
 // is told why and no file is left, the temporary one included. 64 KiB: more
 // than the file's 16 KiB write buffer, so the write itself meets the limit.
-TEST(SaveBytes, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
+TEST(SaveBytesTest, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
   const std::string bytes(64 * 1024, 'b');
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -56,14 +57,18 @@ TEST(SaveBytes, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
 
-  EXPECT_NE(SaveBytes(blocker.fileName() + QStringLiteral("/received.bin"), bytes), QString());
+  const auto reasonAtOpen = SaveBytes(blocker.fileName() + QStringLiteral("/received.bin"), bytes);
+  ASSERT_TRUE(reasonAtOpen.has_value());
+  EXPECT_FALSE(reasonAtOpen->isEmpty());
   {
     const FileSizeLimit full(1024);
-    EXPECT_NE(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), QString());
+    const auto reasonAtWrite = SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes);
+    ASSERT_TRUE(reasonAtWrite.has_value());
+    EXPECT_FALSE(reasonAtWrite->isEmpty());
   }
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"not-a-folder"}));
 
-  EXPECT_EQ(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), QString());
+  EXPECT_EQ(SaveBytes(folder.filePath(QStringLiteral("received.bin")), bytes), std::nullopt);
   QFile saved(folder.filePath(QStringLiteral("received.bin")));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), bytes);
@@ -89,7 +94,7 @@ bool MakeSocket(const std::string& path) {
 // became one). Each is refused with a message and left as it was, also when
 // reached through a symlink; a character device only where the test may make
 // one (as root), the other rows everywhere.
-TEST(SaveBytes, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+TEST(SaveBytesTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const auto at = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
@@ -102,7 +107,7 @@ TEST(SaveBytes, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
 
   for (const char* name : targets) {
     const mode_t type = TypeAt(at(name));
-    const QString reason = SaveBytes(at(name), "bytes");
+    const QString reason = SaveBytes(at(name), "bytes").value_or(QString());
     EXPECT_TRUE(reason.contains(QStringLiteral("not a regular file"))) << name << ": " << reason.toStdString();
     EXPECT_EQ(TypeAt(at(name)), type) << name << " was replaced";
   }
@@ -116,7 +121,7 @@ TEST(SaveBytes, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
 // fails on its own when the target is a mount point (a file bound over it),
 // which the system will not replace: the save says why instead of success,
 // the target keeps what it had, and the temporary file is gone.
-TEST(SaveBytes, AFinalRenameThatFailsSaysWhy) {
+TEST(SaveBytesTest, AFinalRenameThatFailsSaysWhy) {
   if (geteuid() != 0) GTEST_SKIP() << "binding a file over the target needs root";
   QTemporaryDir folder;
   QTemporaryDir other;
@@ -132,7 +137,7 @@ TEST(SaveBytes, AFinalRenameThatFailsSaysWhy) {
       0) {
     GTEST_SKIP() << "binding a file over the target failed: " << std::strerror(errno);
   }
-  const QString reason = SaveBytes(target, "new");
+  const std::optional<QString> reason = SaveBytes(target, "new");
   umount(QFile::encodeName(target).constData());
   EXPECT_EQ(reason, QStringLiteral("Device or resource busy"));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"received.bin"}));

@@ -32,7 +32,7 @@ const Case kCases[] = {
     {"HelpSaysNothing", MenuGroup::Help, kStart, kStart, ""},
 };
 
-TEST(StatusCue, SaysThePanelTheCommandSetsAndAnyOtherItChanged) {
+TEST(StatusCueTest, SaysThePanelTheCommandSetsAndAnyOtherItChanged) {
   for (const Case& c : kCases) EXPECT_EQ(StatusCue(c.group, c.before, c.after), c.cue) << c.name;
 }
 

@@ -3,7 +3,6 @@
 
 #include <QAccessibleWidget>
 #include <algorithm>
-#include <climits>
 #include <mutex>
 #include <utility>
 
@@ -20,8 +19,6 @@ namespace {
 // request. No screen reader can use hundreds of megabytes in one answer, and
 // every request would render all of it.
 constexpr std::size_t kWholeTextLimit = 64 * 1024;
-
-int ToInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
 
 using Range = std::pair<std::size_t, std::size_t>;
 
@@ -65,8 +62,8 @@ class LineAccessible : public QAccessibleWidget,
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || !line()->hasSelectedText()) return;
-    *startOffset = ToInt(engine().SelectionStart());
-    *endOffset = ToInt(engine().SelectionEnd());
+    *startOffset = AccessibleOffset(engine().SelectionStart());
+    *endOffset = AccessibleOffset(engine().SelectionEnd());
   }
   int selectionCount() const override { return line()->hasSelectedText() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
@@ -78,7 +75,7 @@ class LineAccessible : public QAccessibleWidget,
     const std::size_t start = pos(std::min(startOffset, endOffset));
     line()->setSelection(start, pos(std::max(startOffset, endOffset)) - start);
   }
-  int cursorPosition() const override { return ToInt(line()->cursorPosition()); }
+  int cursorPosition() const override { return AccessibleOffset(line()->cursorPosition()); }
   void setCursorPosition(int position) override { line()->setCursorPosition(pos(position)); }
   QString text(int startOffset, int endOffset) const override {
     return line()->textIn(pos(startOffset), pos(endOffset));
@@ -97,7 +94,7 @@ class LineAccessible : public QAccessibleWidget,
                        int* endOffset) const override {
     return answer(range(pos(offset), boundary), startOffset, endOffset);
   }
-  int characterCount() const override { return ToInt(length()); }
+  int characterCount() const override { return AccessibleOffset(length()); }
 
   QRect characterRect(int offset) const override {
     if (offset < 0) return {};
@@ -106,7 +103,7 @@ class LineAccessible : public QAccessibleWidget,
   }
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint local = line()->mapFromGlobal(point);
-    return line()->rect().contains(local) ? ToInt(line()->positionAt(local)) : -1;
+    return line()->rect().contains(local) ? AccessibleOffset(line()->positionAt(local)) : -1;
   }
   void scrollToSubstring(int startIndex, int) override { line()->setCursorPosition(pos(startIndex)); }
   QString attributes(int, int* startOffset, int* endOffset) const override {
@@ -152,8 +149,8 @@ class LineAccessible : public QAccessibleWidget,
   }
 
   QString answer(Range piece, int* startOffset, int* endOffset) const {
-    *startOffset = ToInt(piece.first);
-    *endOffset = ToInt(piece.second);
+    *startOffset = AccessibleOffset(piece.first);
+    *endOffset = AccessibleOffset(piece.second);
     return line()->textIn(piece.first, piece.second);
   }
 

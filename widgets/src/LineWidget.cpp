@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -63,8 +62,6 @@ const KeyStep* StepFor(const QKeyEvent* event) {
   }
   return nullptr;
 }
-
-int ToInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
 
 }  // namespace
 
@@ -221,7 +218,7 @@ void LineWidget::tellCaret() {
   const bool untold = untoldCaret_ == announcedCaret_;
   untoldCaret_.reset();
   if (!untold && QAccessible::isActive()) {
-    QAccessibleTextCursorEvent event(this, ToInt(announcedCaret_));
+    QAccessibleTextCursorEvent event(this, AccessibleOffset(announcedCaret_));
     QAccessible::updateAccessibility(&event);
   }
 }

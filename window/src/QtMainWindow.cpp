@@ -17,6 +17,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "CommandCue.h"
@@ -278,10 +279,10 @@ void QtMainWindow::saveReceived() {
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Received Bytes"));
   if (path.isEmpty()) return;
   const std::string_view bytes = received_ != nullptr ? received_->view() : std::string_view();
-  const QString reason = SaveBytes(path, bytes);
-  if (reason.isEmpty()) return;
+  const std::optional<QString> reason = SaveBytes(path, bytes);
+  if (!reason) return;
   const QString shown = QString::fromStdString(notation::RenderEscaped(QFile::encodeName(path).toStdString()));
-  const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(shown, reason);
+  const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(shown, *reason);
   ShowMessage(text.toStdString(), MessageIcon::None, kAppTitle);
 }
 

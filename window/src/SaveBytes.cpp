@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 namespace window {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // a short write (a disk that fills up halfway, the file-size limit) for
 // success and leaves the error text at "Unknown error"; only a write that
 // fails from its first byte gets the reason.
-QString WriteAll(int fd, std::string_view bytes) {
+std::optional<QString> WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t wrote = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), SSIZE_MAX));
     if (wrote < 0 && errno == EINTR) continue;
@@ -25,15 +26,15 @@ QString WriteAll(int fd, std::string_view bytes) {
     if (wrote == 0) return qt_error_string(ENOSPC);  // not for a file, but it must not loop
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
-  return {};
+  return std::nullopt;
 }
 
 // QSaveFile renames its temporary file over the target, which would turn a
 // device, a FIFO or a socket into a regular file. What the name leads to,
 // through any symlinks; nothing when it is a regular file or nothing yet.
-QString SpecialFileKind(const QString& path) {
+std::optional<QString> SpecialFileKind(const QString& path) {
   struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
   if (S_ISCHR(status.st_mode)) return QStringLiteral("a character device");
   if (S_ISBLK(status.st_mode)) return QStringLiteral("a block device");
   if (S_ISFIFO(status.st_mode)) return QStringLiteral("a FIFO");
@@ -44,18 +45,18 @@ QString SpecialFileKind(const QString& path) {
 
 }  // namespace
 
-QString SaveBytes(const QString& path, std::string_view bytes) {
-  if (const QString kind = SpecialFileKind(path); !kind.isEmpty()) {
-    return QStringLiteral("It is %1, not a regular file, and is left as it is: choose a file name.").arg(kind);
+std::optional<QString> SaveBytes(const QString& path, std::string_view bytes) {
+  if (const auto kind = SpecialFileKind(path)) {
+    return QStringLiteral("It is %1, not a regular file, and is left as it is: choose a file name.").arg(*kind);
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
-  if (const QString reason = WriteAll(file.handle(), bytes); !reason.isEmpty()) {
+  if (auto reason = WriteAll(file.handle(), bytes)) {
     file.cancelWriting();
     return reason;
   }
   if (!file.commit()) return file.errorString();
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace window

@@ -61,7 +61,14 @@ class TerminalController {
   void switchView(int index);
   void clear(int index);
 
-  // Port, connection and line settings.
+  // Port, connection and line settings. Errors of the component, one policy:
+  // selectPort and toggleConnection absorb every error (AbsorbedErrors), show
+  // a failed open as a message and let nothing reach handle(); the probe in
+  // FindPorts absorbs every error and only collects the failures, which
+  // startup shows when no port opened. ApplySettings and the
+  // menu handler absorb only the reopen's failure and show it: a failure to
+  // close or to set the settings ends the operation and goes to handle(), as
+  // every other handler's does.
   void selectPort(int n);
   void toggleConnection();
   void chooseSetting(window::MenuGroup group, int index);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string_view>
 
 namespace window {
@@ -10,8 +11,8 @@ namespace window {
 // same folder, renamed over path once everything is on disk, so a failure
 // leaves neither a partial file nor the temporary behind and an existing file
 // untouched. A path that leads to anything but a regular file (a device, a
-// FIFO, a socket, a folder) is refused and left as it is. Returns the reason
-// on failure, an empty text on success.
-QString SaveBytes(const QString& path, std::string_view bytes);
+// FIFO, a socket, a folder) is refused and left as it is. Returns nothing
+// once the bytes are saved, and the reason, for the user, when they are not.
+[[nodiscard]] std::optional<QString> SaveBytes(const QString& path, std::string_view bytes);
 
 }  // namespace window
