@@ -36,6 +36,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QWindow>
 
@@ -161,6 +162,12 @@ int main(int argc, char** argv) {
       return;
     }
     pending.append(buffer, static_cast<std::size_t>(got));
+    // Off while the commands run: a dialog they open runs the event loop, and
+    // the end of input read in there would close the window behind the
+    // dialog, which no user can do (the window takes no close while a dialog
+    // blocks it). The program would then wait with no window.
+    input.setEnabled(false);
+    const QScopeGuard enable([&input] { input.setEnabled(true); });
     for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);  // first: a command may throw
