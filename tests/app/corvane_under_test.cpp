@@ -4,7 +4,8 @@
 // The program main() runs (app::Program), on the devices given (COM1 first),
 // connected to COM1, for tests that need a real process. It says "connected" on
 // standard output once COM1 is open, writes each message box as
-// "message TITLE: TEXT" (line breaks as "|") and dismisses it, answers
+// "message TITLE: TEXT" (line breaks as "|") and answers it with OK, or Yes
+// where it asks (a save onto an existing file replaces it), answers
 // "status" on standard input with "status PANEL1|BYTES RECEIVED", and closes
 // the window, as a user would, when standard input ends. Stop signals, a
 // broken display connection and its window destroyed from outside end it as
