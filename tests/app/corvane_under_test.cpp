@@ -4,7 +4,8 @@
 // The program main() runs (app::Program), on the devices given (COM1 first),
 // connected to COM1, for tests that need a real process. It says "connected" on
 // standard output once COM1 is open, writes each message box as
-// "message TITLE: TEXT" (line breaks as "|") and dismisses it, answers
+// "message TITLE: TEXT" (line breaks as "|") and answers it with OK, or Yes
+// where it asks (a save onto an existing file replaces it), answers
 // "status" on standard input with "status PANEL1|BYTES RECEIVED", and closes
 // the window, as a user would, when standard input ends. Stop signals, a
 // broken display connection and its window destroyed from outside end it as
@@ -36,6 +37,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QWindow>
 
@@ -161,6 +163,12 @@ int main(int argc, char** argv) {
       return;
     }
     pending.append(buffer, static_cast<std::size_t>(got));
+    // Off while the commands run: a dialog they open runs the event loop, and
+    // the end of input read in there would close the window behind the
+    // dialog, which no user can do (the window takes no close while a dialog
+    // blocks it). The program would then wait with no window.
+    input.setEnabled(false);
+    const QScopeGuard enable([&input] { input.setEnabled(true); });
     for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);  // first: a command may throw

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
@@ -19,8 +20,10 @@ struct SeenMessage {
 };
 
 // Watches for modal message boxes while it lives: records each one and
-// dismisses it with OK, so code that shows a box can run to completion in a
-// test. `whileShown` runs before the box is dismissed.
+// answers it with OK, or Yes where a box asks a question (the file dialog's
+// "replace?"), so code that shows a box can run to completion in a test; a box
+// with neither is closed with Escape. `whileShown` runs before the box is
+// answered.
 class ModalWatcher {
  public:
   explicit ModalWatcher(std::function<void()> whileShown = {}) : whileShown_(std::move(whileShown)) {
@@ -37,7 +40,11 @@ class ModalWatcher {
     if (box == nullptr || !box->isVisible()) return;
     seen_.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())});
     if (whileShown_) whileShown_();
-    box->button(QMessageBox::Ok)->click();
+    QAbstractButton* answer = box->button(QMessageBox::Ok);
+    if (answer == nullptr) answer = box->button(QMessageBox::Yes);
+    if (answer != nullptr) return answer->click();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &escape);
   }
 
   QTimer timer_;
