@@ -27,7 +27,7 @@ std::string Contents(const fs::path& path) {
   return contents.str();
 }
 
-TEST(SaveReplace, AnsweringYesReplacesTheFileAndTheProgramEndsCleanly) {
+TEST(SaveReplaceTest, AnsweringYesReplacesTheFileAndTheProgramEndsCleanly) {
   // Input ending at once after the save is the window asked to close while
   // the dialog is still open.
   for (const bool endInputAtOnce : {false, true}) {
