@@ -40,8 +40,8 @@
 #include "bytes/ByteLog.h"
 #include "testkit/WindowOnFakePort.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -103,7 +103,7 @@ double IdleCpuPercent(double seconds) {
 }
 
 struct Harness {
-  test_support::WindowOnFakePort wired;
+  testkit::WindowOnFakePort wired;
   window::QtMainWindow& frmMain = wired.frmMain;
 
   Harness() {
@@ -199,7 +199,7 @@ void MeasureOutputLine(std::size_t length) {
               h.line()->length());
 
   // The same in the hex view: a line of " 41 42 ...", three characters a byte.
-  h.frmMain.menuAction(window::MenuGroup::View, 1)->trigger();
+  h.frmMain.menuAction(terminal::MenuGroup::View, 1)->trigger();
   h.emptyLine();
   QString hex;
   hex.reserve(static_cast<qsizetype>(length));
@@ -212,7 +212,7 @@ void MeasureOutputLine(std::size_t length) {
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
   Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", 300);
-  h.frmMain.menuAction(window::MenuGroup::View, 0)->trigger();
+  h.frmMain.menuAction(terminal::MenuGroup::View, 0)->trigger();
 
   // Memory: what the line holds per character, after a paste and after
   // undoing it (the history keeps the text instead of a copy).

@@ -16,7 +16,7 @@
 
 #include "bytes/ByteLog.h"
 #include "widgets/LineLook.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 namespace {
 

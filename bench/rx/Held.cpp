@@ -15,7 +15,7 @@
 
 #include "notation/notation.h"
 #include "rx/Process.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 #include "window/SaveBytes.h"
 
 namespace rx {

@@ -60,7 +60,7 @@ struct Progress {
 // Runs the event loop while another thread writes the bytes into the device,
 // until the controller holds as many or none has come for kQuietMs after the
 // writer stopped. Records the size of each chunk that arrived.
-Progress RunStream(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
+Progress RunStream(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes,
                    std::vector<std::size_t>& chunks) {
   QEventLoop loop;
   QElapsedTimer sinceGrowth;
@@ -99,7 +99,7 @@ Progress RunStream(WiredTerminal& terminal, test_support::Pty& device, std::stri
 
 }  // namespace
 
-StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
+StreamResult StreamThrough(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes,
                            std::size_t baselineResident) {
   ReturnFreeMemory();
   ResetPeakResident();
@@ -124,7 +124,7 @@ StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, s
 }
 
 double PlainReaderSeconds(std::string_view bytes) {
-  test_support::Pty pty;
+  pty::Pty pty;
   auto reader = std::async(std::launch::async, [&] {
     pty.DrainSlave(bytes.size());
     return Clock::now();
@@ -138,7 +138,7 @@ double PlainReaderSeconds(std::string_view bytes) {
   return SecondsBetween(start, reader.get());
 }
 
-SwitchResult TimeViewSwitch(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes) {
+SwitchResult TimeViewSwitch(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes) {
   SwitchResult result;
   result.held = StreamThrough(terminal, device, bytes, 0).held;
   bool right = true;

@@ -27,7 +27,7 @@ struct StreamResult {
 // thread runs the event loop, until the controller holds as many bytes or
 // none has come for a few seconds after the writer stopped. The terminal is
 // expected connected, with an empty response line.
-StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
+StreamResult StreamThrough(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes,
                            std::size_t baselineResident);
 
 // Seconds a bare reader thread takes to read the bytes out of a fresh pty
@@ -42,6 +42,6 @@ struct SwitchResult {
 };
 
 // Streams the bytes in the ASCII view, then switches to hex and back.
-SwitchResult TimeViewSwitch(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes);
+SwitchResult TimeViewSwitch(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes);
 
 }  // namespace rx

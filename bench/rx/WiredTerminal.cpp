@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "terminal/MenuGroup.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 namespace rx {
 
@@ -35,7 +35,7 @@ void WiredTerminal::Start() {
   if (!corvane_.MSComm1().PortOpen()) throw std::runtime_error("COM1 did not open: " + messages());
 }
 
-void WiredTerminal::ChooseView(int index) { frmMain_.menuAction(window::MenuGroup::View, index)->trigger(); }
+void WiredTerminal::ChooseView(int index) { frmMain_.menuAction(terminal::MenuGroup::View, index)->trigger(); }
 
 void WiredTerminal::ClearResponse() { frmMain_.clearButton(2)->click(); }
 
@@ -48,7 +48,7 @@ std::string WiredTerminal::responseText() const { return frmMain_.responseLine()
 
 std::string WiredTerminal::messages() const {
   std::string all;
-  const auto add = [&](const test_support::SeenMessage& message) {
+  const auto add = [&](const testkit::SeenMessage& message) {
     all += (all.empty() ? "" : "; ") + message.title.toStdString() + ": " + message.text.toStdString();
   };
   for (const auto& message : seen_) add(message);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace serial {
+namespace terminal {
 namespace {
 
 // End of the field starting at `start`: its comma, or the end of the text.
@@ -36,4 +36,4 @@ std::string MergeSettings(std::string_view current, std::string_view partial) {
   return merged;
 }
 
-}  // namespace serial
+}  // namespace terminal

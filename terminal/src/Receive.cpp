@@ -4,15 +4,15 @@
 
 namespace terminal {
 
-using window::TextLine;
+using terminal::TextLine;
 
 void TerminalController::receive() {
   const int event = MSComm1_.CommEvent();
-  if (event == serial::kEventReceive) {
+  if (event == terminal::kEventReceive) {
     const std::string chunk = MSComm1_.Input();
     state_.strReceived += chunk;
     frmMain_.ReceivedChanged();  // the line renders what of it comes into view
-  } else if (event == serial::kEventLineLost) {
+  } else if (event == terminal::kEventLineLost) {
     // The port has closed under us. Refresh first, so that the window behind
     // the message already reads "Disconnected" with Send disabled.
     UpdateStatus();

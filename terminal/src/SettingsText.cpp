@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-namespace serial {
+namespace terminal {
 namespace {
 
 #ifdef _WIN32
@@ -98,4 +98,4 @@ ParsedSettings SettingsToOpen(std::string_view text) {
   return {{}, std::move(refusal)};
 }
 
-}  // namespace serial
+}  // namespace terminal

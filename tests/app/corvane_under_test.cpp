@@ -50,8 +50,8 @@
 #include "app/Program.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ void Run(app::Corvane& corvane, const std::string& line) {
   } else if (command == "selection") {
     Say("selection " + QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString());
   } else if (command == "save") {
-    const test_support::SaveDialogAnswer answer(QString::fromStdString(argument));
+    const testkit::SaveDialogAnswer answer(QString::fromStdString(argument));
     emit response.saveRequested();
   } else if (command == "decorations") {
     const QWindow* handle = corvane.frmMain().windowHandle();
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  test_support::ModalWatcher watcher([&watcher] {
+  testkit::ModalWatcher watcher([&watcher] {
     const auto& box = watcher.seen().back();
     Say("message " + box.title.toStdString() + ": " + QString(box.text).replace('\n', '|').toStdString());
   });

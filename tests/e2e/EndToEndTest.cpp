@@ -19,14 +19,14 @@
 #include "serial/QtSerialPort.h"
 #include "testkit/Background.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using window::MenuGroup;
+using terminal::MenuGroup;
 
 constexpr int kWaitMs = 5000;
 
@@ -55,7 +55,7 @@ class EndToEndTest : public ::testing::Test {
     ASSERT_EQ(frmMain.statusPanel(1), "Connected");
   }
   // Reads from a device while the event loop runs, so queued writes go out.
-  std::string readFrom(test_support::Pty& device, std::size_t count) {
+  std::string readFrom(pty::Pty& device, std::size_t count) {
     std::string got;
     const bool complete = QTest::qWaitFor(
         [&] {
@@ -76,8 +76,8 @@ class EndToEndTest : public ::testing::Test {
 
   const std::string linkDir_ = std::filesystem::temp_directory_path() / ("corvane-e2e-" + std::to_string(getpid()));
   const std::string link_ = linkDir_ + "/com1";
-  std::unique_ptr<test_support::Pty> device1 = std::make_unique<test_support::Pty>();
-  std::unique_ptr<test_support::Pty> device2 = std::make_unique<test_support::Pty>();
+  std::unique_ptr<pty::Pty> device1 = std::make_unique<pty::Pty>();
+  std::unique_ptr<pty::Pty> device2 = std::make_unique<pty::Pty>();
   app::Corvane corvane{serial::PortMap({link_, device2->SlavePath()})};
   window::QtMainWindow& frmMain = corvane.frmMain();
 };
@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, AMegabyteBurstArrivesCompleteAndInOrder) {
   std::string burst(1 << 20, '\0');
   std::mt19937 random(7);
   for (char& c : burst) c = static_cast<char>(random());
-  test_support::Background writer([&](std::stop_token) { device1->WriteAll(burst); });
+  testkit::Background writer([&](std::stop_token) { device1->WriteAll(burst); });
   const bool complete = QTest::qWaitFor([&] { return corvane.state().strReceived.size() >= burst.size(); }, 20000);
   ASSERT_NO_THROW(writer.finish());
   ASSERT_TRUE(complete);
@@ -162,7 +162,7 @@ TEST_F(EndToEndTest, ADeviceHeldByAnotherProgramIsRefusedWithTheReason) {
   serial::QtSerialPort holder(serial::PortMap({device2->SlavePath()}));
   holder.SetPortOpen(true);
   connect();
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   frmMain.menuAction(MenuGroup::Com, 2)->trigger();
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com2 is not available.\n"));
@@ -178,7 +178,7 @@ TEST_F(EndToEndTest, ALostDeviceEndsInOneMessageAndCanBeReconnected) {
   connect();
   device1->WriteAll("before");
   ASSERT_TRUE(responseShows("before"));
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   device1->HangUp();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.seen().empty(); }, kWaitMs));
   EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.seen().size() > 1; }, 300)) << "a second message came";
@@ -188,7 +188,7 @@ TEST_F(EndToEndTest, ALostDeviceEndsInOneMessageAndCanBeReconnected) {
   EXPECT_FALSE(frmMain.sendButton()->isEnabled());
   EXPECT_EQ(frmMain.responseLine()->text(), "before");
 
-  device1 = std::make_unique<test_support::Pty>();  // the device is back, at the same path
+  device1 = std::make_unique<pty::Pty>();  // the device is back, at the same path
   repoint(device1->SlavePath());
   connect();
   device1->WriteAll("after");

@@ -11,13 +11,15 @@ TEST_F(ControllerTest, SwitchingToABusyPortFallsBackClosedOnTheOldPort) {
   port.available.erase(2);  // in use elsewhere since the probe
   port.openFailure = "/dev/pts/9 is locked by another program";
   std::string statusWhileShown;
-  window.whileMessageShown = [&](const Message&) { statusWhileShown = status() + "|" + window.connectCaption; };
+  window.whileMessageShown = [&](const testkit::Message&) {
+    statusWhileShown = status() + "|" + window.connectCaption;
+  };
   menu(MenuGroup::Com, 2);
   EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,8,1|ASCII|&Connect");
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com2 is not available.\r\n/dev/pts/9 is locked by another program");
   EXPECT_EQ(window.messages[0].title, "Quillan");
-  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
+  EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
   EXPECT_EQ(port.port, 1);
   EXPECT_FALSE(port.open);
   EXPECT_TRUE(window.isChecked(MenuGroup::Com, 1));
@@ -101,7 +103,7 @@ TEST_F(ControllerTest, EachSettingsItemChangesItsOwnFieldOnly) {
     menu(c.group, c.index);
     EXPECT_EQ(port.settings, c.settings);
     EXPECT_EQ(window.panels[3], c.settings);
-    for (const auto& item : window::MenuItems(c.group)) {
+    for (const auto& item : terminal::MenuItems(c.group)) {
       EXPECT_EQ(window.isChecked(c.group, item.index), item.index == c.index) << c.settings;
     }
   }
@@ -122,7 +124,7 @@ TEST_F(ControllerTest, RefusedSettingsLeaveThePortClosedWithTheReason) {
   start();
   connect();
   std::string statusWhileShown;
-  window.whileMessageShown = [&](const Message&) { statusWhileShown = status(); };
+  window.whileMessageShown = [&](const testkit::Message&) { statusWhileShown = status(); };
   menu(MenuGroup::DataBits, 4);
   EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,4,1|ASCII");
   ASSERT_EQ(window.messages.size(), 1u);
@@ -138,7 +140,7 @@ TEST_F(ControllerTest, LosingTheLineTellsTheUserOnceAndDisconnects) {
   connect();
   arrive("kept");
   std::string statusWhileShown;
-  window.whileMessageShown = [&](const Message&) { statusWhileShown = window.panels[1]; };
+  window.whileMessageShown = [&](const testkit::Message&) { statusWhileShown = window.panels[1]; };
   loseLine("the connection to /dev/pts/4 was lost");
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com1 is not available.\r\nthe connection to /dev/pts/4 was lost");

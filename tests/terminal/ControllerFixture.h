@@ -13,8 +13,8 @@
 
 namespace terminal::testing {
 
-using window::MenuGroup;
-using Kind = window::WindowEvent::Kind;
+using terminal::MenuGroup;
+using Kind = terminal::WindowEvent::Kind;
 
 // The controller wired to a recording window and a scriptable port, driven
 // only through the events the real window and port deliver, and the way they
@@ -22,7 +22,7 @@ using Kind = window::WindowEvent::Kind;
 class ControllerTest : public ::testing::Test {
  protected:
   ControllerTest() {
-    window.setEventHandler([this](const window::WindowEvent& event) { controller.handle(event); });
+    window.setEventHandler([this](const terminal::WindowEvent& event) { controller.handle(event); });
     port.SetOnComm([this] { controller.onComm(); });
   }
 
@@ -49,8 +49,8 @@ class ControllerTest : public ::testing::Test {
   }
 
   bytes::ByteLog received;
-  FakeWindow window;
-  FakePort port;
+  testkit::FakeWindow window;
+  testkit::FakePort port;
   TerminalController controller{window, port, received};
 };
 

@@ -10,7 +10,7 @@ TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "There are no available comm ports on this computer.");
   EXPECT_EQ(window.messages[0].title, "Tarvil");
-  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
+  EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
   EXPECT_TRUE(window.ended);
   EXPECT_EQ(window.panels[1], "");  // no status refresh: the window is never shown
 }
@@ -106,10 +106,10 @@ TEST_F(ControllerTest, HelpShowsItsTwoMessages) {
   menu(MenuGroup::Help, 2);
   ASSERT_EQ(window.messages.size(), 2u);
   EXPECT_EQ(window.messages[0].text, "Corvane Program -- Help is in readme file.");
-  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::Information);
+  EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::Information);
   EXPECT_EQ(window.messages[0].title, "Help");
   EXPECT_EQ(window.messages[1].text, "Corvane Program Version 0.91");
-  EXPECT_EQ(window.messages[1].icon, window::MessageIcon::None);
+  EXPECT_EQ(window.messages[1].icon, terminal::MessageIcon::None);
   EXPECT_EQ(window.messages[1].title, "Help About");
 }
 

@@ -19,8 +19,8 @@
 #include <qpa/qplatformintegration.h>
 
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace widgets {
 namespace {

@@ -18,8 +18,8 @@
 #include <qpa/qplatformintegration.h>
 
 #include "bytes/ByteLog.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace widgets {
 namespace {

@@ -16,14 +16,14 @@
 
 #include "RecordingInputMethod.h"
 #include "testkit/WindowOnFakePort.h"
-#include "widgets/OutputLineWidget.h"
+#include "widgets/OutputLine.h"
 #include "window/QtMainWindow.h"
 
 Q_IMPORT_PLUGIN(RecordingInputMethodPlugin)
 
 namespace {
 
-using test_support::RecordingInputMethod;
+using window::RecordingInputMethod;
 
 class InputMethodTest : public ::testing::Test {
  protected:
@@ -38,8 +38,8 @@ class InputMethodTest : public ::testing::Test {
   static RecordingInputMethod* method() { return RecordingInputMethod::instance(); }
   widgets::OutputLine* line() { return frmMain.outputLine(); }
 
-  test_support::WindowOnFakePort wired;
-  terminal::testing::FakePort& port = wired.port;
+  testkit::WindowOnFakePort wired;
+  testkit::FakePort& port = wired.port;
   window::QtMainWindow& frmMain = wired.frmMain;
 };
 

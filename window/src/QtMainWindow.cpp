@@ -25,8 +25,8 @@
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/SaveBytes.h"
 #include "window/StatusCue.h"
 
@@ -139,7 +139,7 @@ void QtMainWindow::buildControls() {
   setTabOrder(btnClearOut_, btnClearResp_);
   txtTextOut_->setFocus();
 
-  using Kind = WindowEvent::Kind;
+  using Kind = terminal::WindowEvent::Kind;
   connect(txtTextOut_, &widgets::OutputLine::gotFocus, this, [this] { deliver({Kind::OutputGotFocus}); });
   connect(txtTextOut_, &widgets::OutputLine::lostFocus, this, [this] { deliver({Kind::OutputLostFocus}); });
   connect(btnSend_, &QPushButton::clicked, this, [this] { deliver({Kind::SendClick, 1}); });
@@ -153,33 +153,34 @@ void QtMainWindow::buildControls() {
 
 void QtMainWindow::buildMenus() {
   QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
-  for (const MenuGroup group :
-       {MenuGroup::Com, MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity, MenuGroup::Stop}) {
-    addGroup(settings->addMenu(ToQString(MenuCaption(group))), group);
+  for (const terminal::MenuGroup group :
+       {terminal::MenuGroup::Com, terminal::MenuGroup::Speed, terminal::MenuGroup::DataBits,
+        terminal::MenuGroup::Parity, terminal::MenuGroup::Stop}) {
+    addGroup(settings->addMenu(ToQString(terminal::MenuCaption(group))), group);
   }
-  addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::View))), MenuGroup::View);
+  addGroup(menuBar()->addMenu(ToQString(terminal::MenuCaption(terminal::MenuGroup::View))), terminal::MenuGroup::View);
   mnuConnect_ = menuBar()->addAction(QStringLiteral("&Connect"));
   connect(mnuConnect_, &QAction::triggered, this, [this] {
-    deliver({WindowEvent::Kind::ConnectClick});
+    deliver({terminal::WindowEvent::Kind::ConnectClick});
     cue_->commandRan({});
   });
-  addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::Help))), MenuGroup::Help);
+  addGroup(menuBar()->addMenu(ToQString(terminal::MenuCaption(terminal::MenuGroup::Help))), terminal::MenuGroup::Help);
 }
 
-void QtMainWindow::addGroup(QMenu* menu, MenuGroup group) {
+void QtMainWindow::addGroup(QMenu* menu, terminal::MenuGroup group) {
   menu->setToolTipsVisible(true);
-  const bool checkable = group != MenuGroup::Help;
-  for (const MenuItem& item : MenuItems(group)) {
+  const bool checkable = group != terminal::MenuGroup::Help;
+  for (const terminal::MenuItem& item : terminal::MenuItems(group)) {
     QAction* action = menu->addAction(ToQString(item.caption));
     action->setCheckable(checkable);
     action->setChecked(item.initiallyChecked);
     menuItems_[{group, item.index}] = action;
-    if (group == MenuGroup::Com) DescribeByToolTip(*action);
+    if (group == terminal::MenuGroup::Com) DescribeByToolTip(*action);
     connect(action, &QAction::triggered, this, [this, action, group, index = item.index] {
       // The controller owns the check marks: undo Qt's own toggle first.
       if (action->isCheckable()) action->setChecked(!action->isChecked());
       const StatusPanels before = statusPanels();
-      deliver({WindowEvent::Kind::MenuClick, index, group});
+      deliver({terminal::WindowEvent::Kind::MenuClick, index, group});
       cue_->commandRan(QString::fromStdString(StatusCue(group, before, statusPanels())));
     });
   }
@@ -213,18 +214,18 @@ void QtMainWindow::buildStatusBar() {
 void QtMainWindow::setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
 
 void QtMainWindow::setPortDevice(int n, const QString& device) {
-  if (QAction* action = menuAction(MenuGroup::Com, n)) {
+  if (QAction* action = menuAction(terminal::MenuGroup::Com, n)) {
     action->setToolTip(device.isEmpty() ? QStringLiteral("COM%1: no device").arg(n)
                                         : QStringLiteral("COM%1: %2").arg(n).arg(device));
   }
 }
 
-void QtMainWindow::load() { deliver({WindowEvent::Kind::Load}); }
+void QtMainWindow::load() { deliver({terminal::WindowEvent::Kind::Load}); }
 
 // The handler shows its own failures. What it lets through (a failure to show
 // one) is logged here, not left to Application::notify: Load is delivered
 // before the event loop runs, where that net does not reach.
-void QtMainWindow::deliver(const WindowEvent& event) {
+void QtMainWindow::deliver(const terminal::WindowEvent& event) {
   if (!handler_ || ended_) return;
   try {
     handler_(event);
@@ -236,11 +237,11 @@ void QtMainWindow::deliver(const WindowEvent& event) {
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
-  deliver({WindowEvent::Kind::Unload});
+  deliver({terminal::WindowEvent::Kind::Unload});
   event->accept();
 }
 
-QAction* QtMainWindow::menuAction(MenuGroup group, int index) const {
+QAction* QtMainWindow::menuAction(terminal::MenuGroup group, int index) const {
   const auto found = menuItems_.find({group, index});
   return found == menuItems_.end() ? nullptr : found->second;
 }
@@ -282,28 +283,28 @@ void QtMainWindow::saveReceived() {
   if (reason.isEmpty()) return;
   const QString shown = QString::fromStdString(notation::RenderEscaped(QFile::encodeName(path).toStdString()));
   const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(shown, reason);
-  ShowMessage(text.toStdString(), MessageIcon::None, kAppTitle);
+  ShowMessage(text.toStdString(), terminal::MessageIcon::None, terminal::kAppTitle);
 }
 
 // Like Save, the window's own: nothing of the terminal's state is involved.
 void QtMainWindow::copyFailed(const QString& reason) {
-  ShowMessage(reason.toStdString(), MessageIcon::None, kAppTitle);
+  ShowMessage(reason.toStdString(), terminal::MessageIcon::None, terminal::kAppTitle);
 }
 
-std::size_t QtMainWindow::TextLength(TextLine line) const {
-  return line == TextLine::Output ? txtTextOut_->length() : txtResponse_->length();
+std::size_t QtMainWindow::TextLength(terminal::TextLine line) const {
+  return line == terminal::TextLine::Output ? txtTextOut_->length() : txtResponse_->length();
 }
 
-void QtMainWindow::SetSelStart(TextLine line, std::size_t start) {
-  if (line == TextLine::Output) {
+void QtMainWindow::SetSelStart(terminal::TextLine line, std::size_t start) {
+  if (line == terminal::TextLine::Output) {
     txtTextOut_->setCursorPosition(start);
   } else {
     txtResponse_->setCursorPosition(start);
   }
 }
 
-void QtMainWindow::SetSelLength(TextLine line, std::size_t length) {
-  if (line == TextLine::Output) {
+void QtMainWindow::SetSelLength(terminal::TextLine line, std::size_t length) {
+  if (line == terminal::TextLine::Output) {
     txtTextOut_->setSelection(txtTextOut_->cursorPosition(), length);
   } else {
     txtResponse_->setSelection(txtResponse_->cursorPosition(), length);
@@ -316,21 +317,21 @@ void QtMainWindow::SetStatusPanel(int panel, std::string_view text) {
 
 void QtMainWindow::SetConnectCaption(std::string_view caption) { mnuConnect_->setText(ToQString(caption)); }
 
-void QtMainWindow::SetMenuChecked(MenuGroup group, int index, bool checked) {
+void QtMainWindow::SetMenuChecked(terminal::MenuGroup group, int index, bool checked) {
   if (QAction* action = menuAction(group, index)) action->setChecked(checked);
 }
 
-void QtMainWindow::SetMenuEnabled(MenuGroup group, int index, bool enabled) {
+void QtMainWindow::SetMenuEnabled(terminal::MenuGroup group, int index, bool enabled) {
   if (QAction* action = menuAction(group, index)) action->setEnabled(enabled);
 }
 
 void QtMainWindow::SetSendEnabled(bool enabled) { btnSend_->setEnabled(enabled); }
 
-void QtMainWindow::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
+void QtMainWindow::ShowMessage(std::string_view text, terminal::MessageIcon icon, std::string_view title) {
   QMessageBox box(this);
   box.setWindowTitle(ToQString(title));
   box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  box.setIcon(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
+  box.setIcon(icon == terminal::MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
 }

@@ -7,22 +7,22 @@ namespace window {
 namespace {
 
 // The panel a group's items set, 1 to 4; 0 for none.
-int PanelOf(MenuGroup group) {
+int PanelOf(terminal::MenuGroup group) {
   switch (group) {
-    case MenuGroup::Com: return 2;
-    case MenuGroup::Speed:
-    case MenuGroup::DataBits:
-    case MenuGroup::Parity:
-    case MenuGroup::Stop: return 3;
-    case MenuGroup::View: return 4;
-    case MenuGroup::Help: return 0;
+    case terminal::MenuGroup::Com: return 2;
+    case terminal::MenuGroup::Speed:
+    case terminal::MenuGroup::DataBits:
+    case terminal::MenuGroup::Parity:
+    case terminal::MenuGroup::Stop: return 3;
+    case terminal::MenuGroup::View: return 4;
+    case terminal::MenuGroup::Help: return 0;
   }
   return 0;
 }
 
 }  // namespace
 
-std::string StatusCue(MenuGroup group, const StatusPanels& before, const StatusPanels& after) {
+std::string StatusCue(terminal::MenuGroup group, const StatusPanels& before, const StatusPanels& after) {
   const int own = PanelOf(group);
   if (own == 0) return {};
   std::string cue;

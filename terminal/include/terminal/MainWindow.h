@@ -8,7 +8,7 @@
 #include "bytes/ByteLog.h"
 #include "terminal/MenuGroup.h"
 
-namespace window {
+namespace terminal {
 
 // The two text lines of the window.
 enum class TextLine {
@@ -70,4 +70,4 @@ class MainWindow {
   virtual void EndProgram() = 0;
 };
 
-}  // namespace window
+}  // namespace terminal

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace serial {
+namespace terminal {
 
 enum class Parity { kNone, kEven, kOdd, kMark, kSpace };
 enum class StopBits { kOne, kOneAndHalf, kTwo };
@@ -44,4 +44,4 @@ ParsedSettings ParseSettings(std::string_view text);
 //     -> "4 data bits cannot be set on this system (the line would run 8)"
 ParsedSettings SettingsToOpen(std::string_view text);
 
-}  // namespace serial
+}  // namespace terminal

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace virtual_device {
+namespace pty {
 namespace {
 
 [[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
@@ -59,4 +59,4 @@ void PseudoTerminal::discardUnreadOutput() const {
   ::close(fd);
 }
 
-}  // namespace virtual_device
+}  // namespace pty

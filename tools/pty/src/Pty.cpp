@@ -27,7 +27,7 @@ struct termios2 {
 };
 static_assert(_IOC_SIZE(TCGETS2) == sizeof(termios2));
 
-namespace test_support {
+namespace pty {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -139,4 +139,4 @@ void Pty::DrainSlave(std::size_t count) {
   }
 }
 
-}  // namespace test_support
+}  // namespace pty

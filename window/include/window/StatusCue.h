@@ -16,6 +16,6 @@ using StatusPanels = std::array<std::string, 4>;
 // command changed, in panel order, separated by ", ". "9600,N,8,1" after
 // Settings > Speed > 9,600; "Disconnected, COM2" after choosing COM2 while
 // connected. Empty for the groups that set no panel (Help).
-std::string StatusCue(MenuGroup group, const StatusPanels& before, const StatusPanels& after);
+std::string StatusCue(terminal::MenuGroup group, const StatusPanels& before, const StatusPanels& after);
 
 }  // namespace window

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace test_support {
+namespace testkit {
 
 struct SeenMessage {
   QString title;
@@ -45,4 +45,4 @@ class ModalWatcher {
   std::function<void()> whileShown_;
 };
 
-}  // namespace test_support
+}  // namespace testkit

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace test_support {
+namespace pty {
 
 // A pseudo-terminal pair for tests: the program under test opens SlavePath()
 // as its serial device, the test plays the device on the master side. The
@@ -58,4 +58,4 @@ class Pty {
   std::string slave_path_;
 };
 
-}  // namespace test_support
+}  // namespace pty

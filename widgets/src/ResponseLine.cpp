@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 #include <QAccessible>
 #include <QMenu>
