@@ -38,6 +38,7 @@
 
 #include "app/Application.h"
 #include "bytes/ByteLog.h"
+#include "notation/notation.h"
 #include "testkit/WindowOnFakePort.h"
 #include "widgets/LineLook.h"
 #include "widgets/OutputLine.h"
@@ -260,7 +261,7 @@ void MeasureSelectionKeys(std::size_t length) {
   QWidget window;
   widgets::ResponseLine line(&window);
   line.setGeometry(0, 0, widgets::kLineWidth, line.sizeHint().height());
-  line.showBytes(log, true);
+  line.showBytes(log, notation::View::Ascii);
   window.show();
   window.activateWindow();
   if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "the window did not become active\n");

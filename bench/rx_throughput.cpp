@@ -95,7 +95,9 @@ int Measure(const rx::Options& options) {
   const std::string data = RandomBytes(bytes);
   const Sent sent{data, rx::Checksum(data), std::string_view(data).substr(0, kSwitchBytes)};
   const rx::Workload workload{
-      bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}, sent.switchBytes.size()};
+      bytes,
+      {rx::RenderedLength(data, notation::View::Ascii), rx::RenderedLength(data, notation::View::Hex)},
+      sent.switchBytes.size()};
 
   pty::Pty device;
   rx::WiredTerminal terminal(device.SlavePath());

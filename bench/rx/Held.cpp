@@ -26,13 +26,13 @@ constexpr std::size_t kSampleBytes = 64;
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) * 1e-9; }
 
-std::string Render(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
+std::string Render(std::string_view bytes, notation::View view) { return notation::Render(view, bytes); }
 
 // Selects in the line, as a user would, the text of kSampleBytes bytes at
 // random byte offsets and compares it with their rendering; where each
 // sample starts in the text is found by rendering the bytes before it, one
 // pass over the whole stream for all samples.
-bool SamplesMatch(widgets::ResponseLine& line, std::string_view bytes, bool ascii) {
+bool SamplesMatch(widgets::ResponseLine& line, std::string_view bytes, notation::View view) {
   std::mt19937_64 generator(11);
   std::vector<std::size_t> starts(kSamples);
   for (std::size_t& start : starts) start = generator() % (bytes.size() - std::min(bytes.size(), kSampleBytes) + 1);
@@ -41,9 +41,9 @@ bool SamplesMatch(widgets::ResponseLine& line, std::string_view bytes, bool asci
   std::size_t pos = 0;
   for (const std::size_t start : starts) {
     for (std::size_t at = byte; at < start; at += 1 << 16)
-      pos += Render(bytes.substr(at, std::min<std::size_t>(1 << 16, start - at)), ascii).size();
+      pos += Render(bytes.substr(at, std::min<std::size_t>(1 << 16, start - at)), view).size();
     byte = start;
-    const std::string expected = Render(bytes.substr(start, kSampleBytes), ascii);
+    const std::string expected = Render(bytes.substr(start, kSampleBytes), view);
     line.setSelection(pos, expected.size());
     if (line.selectedText() != expected) return false;
   }
@@ -76,14 +76,14 @@ TakeOut Measure(Take take) {
   return result;
 }
 
-bool ClipboardHolds(std::string_view bytes, bool ascii) {
+bool ClipboardHolds(std::string_view bytes, notation::View view) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (data == nullptr) return false;
   const QByteArray text = data->data(QStringLiteral("text/plain"));
   std::size_t at = 0;
   constexpr std::size_t kSlice = 1 << 16;
   for (std::size_t byte = 0; byte < bytes.size(); byte += kSlice) {
-    const std::string slice = Render(bytes.substr(byte, kSlice), ascii);
+    const std::string slice = Render(bytes.substr(byte, kSlice), view);
     if (std::string_view(text.constData() + at, std::min(slice.size(), static_cast<std::size_t>(text.size()) - at)) !=
         slice)
       return false;
@@ -114,25 +114,25 @@ HeldResult MeasureHeld(WiredTerminal& terminal, std::string_view sent, int view,
   result.residentAfterSwitch = above();
 
   widgets::ResponseLine& line = terminal.responseLine();
-  result.samplesMatch = SamplesMatch(line, sent, view == 1);
+  result.samplesMatch = SamplesMatch(line, sent, notation::ViewOf(view == 1));
   terminal.ChooseView(view);
-  result.samplesMatch = result.samplesMatch && SamplesMatch(line, sent, view == 0);
+  result.samplesMatch = result.samplesMatch && SamplesMatch(line, sent, notation::ViewOf(view == 0));
   terminal.ChooseView(1 - view);
   return result;
 }
 
 TakeOutResult MeasureTakeOut(WiredTerminal& terminal, std::string_view sent) {
   widgets::ResponseLine& line = terminal.responseLine();
-  const bool ascii = terminal.state().bAscii;
+  const notation::View view = notation::ViewOf(terminal.state().bAscii);
   TakeOutResult result;
   line.setFocus();
   result.selectAllCopy = Measure([&] {
     Key(&line, Qt::Key_A, Qt::ControlModifier);
     Key(&line, Qt::Key_C, Qt::ControlModifier);
   });
-  result.copiesMatch = ClipboardHolds(sent, ascii);
+  result.copiesMatch = ClipboardHolds(sent, view);
   result.copyAll = Measure([&] { line.copyAll(); });
-  result.copiesMatch = result.copiesMatch && ClipboardHolds(sent, ascii);
+  result.copiesMatch = result.copiesMatch && ClipboardHolds(sent, view);
   QGuiApplication::clipboard()->clear();
 
   QTemporaryDir folder;

@@ -148,7 +148,8 @@ SwitchResult TimeViewSwitch(WiredTerminal& terminal, pty::Pty& device, std::stri
     terminal.ChooseView(view);
     terminal.ShowNow();
     const double seconds = ElapsedSeconds(timer);
-    right = right && ShowsRendering(terminal.responseText(), terminal.state().strReceived.view(), view == 0);
+    right = right &&
+            ShowsRendering(terminal.responseText(), terminal.state().strReceived.view(), notation::ViewOf(view == 0));
     return seconds;
   };
   result.toHexSeconds = timedSwitch(1);

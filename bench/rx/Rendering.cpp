@@ -13,32 +13,32 @@ namespace {
 // threshold and so never shows up in the memory measured around it.
 constexpr std::size_t kSlice = 16 * 1024;
 
-std::string Render(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
+std::string Render(std::string_view bytes, notation::View view) { return notation::Render(view, bytes); }
 
 // Calls visit with the rendering of each slice of bytes, in order, while it
 // returns true; returns whether every call did.
 template <typename Visit>
-bool ForEachRenderedSlice(std::string_view bytes, bool ascii, Visit visit) {
+bool ForEachRenderedSlice(std::string_view bytes, notation::View view, Visit visit) {
   for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
-    if (!visit(Render(bytes.substr(at, kSlice), ascii))) return false;
+    if (!visit(Render(bytes.substr(at, kSlice), view))) return false;
   }
   return true;
 }
 
 }  // namespace
 
-std::size_t RenderedLength(std::string_view bytes, bool ascii) {
+std::size_t RenderedLength(std::string_view bytes, notation::View view) {
   std::size_t length = 0;
-  ForEachRenderedSlice(bytes, ascii, [&](const std::string& slice) {
+  ForEachRenderedSlice(bytes, view, [&](const std::string& slice) {
     length += slice.size();
     return true;
   });
   return length;
 }
 
-bool ShowsRendering(std::string_view text, std::string_view bytes, bool ascii) {
+bool ShowsRendering(std::string_view text, std::string_view bytes, notation::View view) {
   std::size_t at = 0;
-  const bool prefixMatches = ForEachRenderedSlice(bytes, ascii, [&](const std::string& slice) {
+  const bool prefixMatches = ForEachRenderedSlice(bytes, view, [&](const std::string& slice) {
     const bool same = text.substr(at, slice.size()) == slice;
     at += slice.size();
     return same;

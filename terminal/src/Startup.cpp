@@ -13,7 +13,7 @@ using terminal::MenuGroup;
 
 void TerminalController::startup() {
   state_.bAscii = true;
-  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
+  frmMain_.ShowReceived(state_.strReceived, notation::ViewOf(state_.bAscii));
   clear(1);  // also removes the output line's design text
   clear(2);
   std::vector<std::string> failures;

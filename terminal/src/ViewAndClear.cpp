@@ -12,7 +12,7 @@ void TerminalController::switchView(int index) {
   commit();  // decoded in the view in force before the switch
   checkOnly(terminal::MenuGroup::View, index);
   state_.bAscii = index == 0;
-  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
+  frmMain_.ShowReceived(state_.strReceived, notation::ViewOf(state_.bAscii));
   frmMain_.SetOutputText(render(state_.strOutput));
   caretToEnd(TextLine::Response);
   caretToEnd(TextLine::Output);

@@ -66,11 +66,11 @@ TEST_F(ControllerTest, ProbeTriesPortsFourDownToOneAndClosesEachAgain) {
 TEST_F(ControllerTest, StartupClearsBothLinesAndShowsTheStatus) {
   bytes::ByteLog stale;
   stale.append("stale");
-  window.ShowReceived(stale, false);
+  window.ShowReceived(stale, notation::View::Hex);
   start();
   EXPECT_EQ(window.output.text, U"");  // the design text "Text1" is gone
   EXPECT_EQ(window.response.bytes, &state().strReceived);
-  EXPECT_TRUE(window.response.ascii);
+  EXPECT_EQ(window.response.view, notation::View::Ascii);
   EXPECT_EQ(window.response.text(), "");
   EXPECT_TRUE(state().bAscii);
   EXPECT_EQ(status(), "Disconnected|COM1|9600,N,8,1|ASCII");

@@ -67,7 +67,7 @@ class CopyFailureTest : public testing::Test {
 
 TEST_F(CopyFailureTest, CopyAllReceivedWithoutMemoryTellsTheUserAndKeepsEverything) {
   log_.append(std::string(100000, '\r'));
-  frmMain_.ShowReceived(log_, true);
+  frmMain_.ShowReceived(log_, notation::View::Ascii);
   widgets::ResponseLine& line = *frmMain_.responseLine();
   std::unique_ptr<QMenu> menu(line.createContextMenu());
   const auto seen = FailingCopy([&] { menu->actions()[1]->trigger(); });

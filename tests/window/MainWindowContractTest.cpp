@@ -137,7 +137,7 @@ TYPED_TEST_SUITE(MainWindowContractTest, Windows);
 TYPED_TEST(MainWindowContractTest, ShowsTheLogAndKeepsTheCaretWhereItWasPut) {
   auto& w = this->w_.window;
   this->log_.append("A\r");
-  w.ShowReceived(this->log_, true);
+  w.ShowReceived(this->log_, notation::View::Ascii);
   this->expect("A\\r", 3, 0, __LINE__);
 
   this->arrive("\\");
@@ -157,7 +157,7 @@ TYPED_TEST(MainWindowContractTest, ShowsTheLogAndKeepsTheCaretWhereItWasPut) {
   w.SetSelLength(TextLine::Response, 100);
   this->expect("A\\r\\\\BC", 5, 2, __LINE__);
 
-  w.ShowReceived(this->log_, false);
+  w.ShowReceived(this->log_, notation::View::Hex);
   this->expect(" 41 0D 5C 42 43", 15, 0, __LINE__);
 
   this->log_.clear();

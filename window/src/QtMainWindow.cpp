@@ -265,9 +265,9 @@ void QtMainWindow::SetOutputText(std::string_view text) {
 
 bool QtMainWindow::OutputEdited() const { return committed_ != txtTextOut_->revision(); }
 
-void QtMainWindow::ShowReceived(const bytes::ByteLog& bytes, bool ascii) {
+void QtMainWindow::ShowReceived(const bytes::ByteLog& bytes, notation::View view) {
   received_ = &bytes;
-  txtResponse_->showBytes(bytes, ascii);
+  txtResponse_->showBytes(bytes, view);
 }
 
 void QtMainWindow::ReceivedChanged() { txtResponse_->bytesChanged(); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bytes/ByteLog.h"
+#include "notation/notation.h"
 #include "terminal/MenuGroup.h"
 
 namespace terminal {
@@ -39,11 +40,11 @@ class MainWindow {
   virtual bool OutputEdited() const = 0;
 
   // From now on the response line shows the rendering of `bytes` in the ASCII
-  // view (`ascii`) or the hex view. It renders only what it must (what is in
+  // view or the hex view (`view`). It renders only what it must (what is in
   // view, what is copied, what an accessibility client reads) and keeps no
   // copy of its own. `bytes` stays alive and in place for as long as the
   // window may read it. The caret goes to the end, nothing selected.
-  virtual void ShowReceived(const bytes::ByteLog& bytes, bool ascii) = 0;
+  virtual void ShowReceived(const bytes::ByteLog& bytes, notation::View view) = 0;
   // The bytes shown have grown or have been cleared since the last call. The
   // caret and the selection stay where they are (within a cleared text); the
   // caller moves them.

@@ -32,13 +32,13 @@ struct FakeOutputLine {
 // The response line shows a byte log; it renders it whenever a test reads it.
 struct FakeResponseLine {
   const bytes::ByteLog* bytes = nullptr;
-  bool ascii = true;
+  notation::View view = notation::View::Ascii;
   std::size_t selStart = 0;
   std::size_t selLength = 0;
 
   std::string text() const {
     if (bytes == nullptr) return "";
-    return notation::Render(notation::ViewOf(ascii), bytes->view());
+    return notation::Render(view, bytes->view());
   }
 };
 
@@ -96,8 +96,8 @@ class FakeWindow : public terminal::MainWindow {
     ++outputRewrites;
   }
   bool OutputEdited() const override { return output.edited; }
-  void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override {
-    response = {&bytes, ascii};
+  void ShowReceived(const bytes::ByteLog& bytes, notation::View view) override {
+    response = {&bytes, view};
     response.selStart = response.text().size();
   }
   // The caret stays where it is: the controller moves it.

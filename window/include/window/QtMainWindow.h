@@ -55,7 +55,7 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   std::u32string OutputText() const override;
   void SetOutputText(std::string_view text) override;
   bool OutputEdited() const override;
-  void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override;
+  void ShowReceived(const bytes::ByteLog& bytes, notation::View view) override;
   void ReceivedChanged() override;
   std::size_t TextLength(terminal::TextLine line) const override;
   void SetSelStart(terminal::TextLine line, std::size_t start) override;
