@@ -112,7 +112,7 @@ struct Harness {
   }
   widgets::OutputLine* line() { return frmMain.outputLine(); }
   void emptyLine() {
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     Settle(line());
   }

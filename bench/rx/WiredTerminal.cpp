@@ -37,7 +37,7 @@ void WiredTerminal::Start() {
 
 void WiredTerminal::ChooseView(int index) { frmMain_.menuAction(terminal::MenuGroup::View, index)->trigger(); }
 
-void WiredTerminal::ClearResponse() { frmMain_.clearButton(2)->click(); }
+void WiredTerminal::ClearResponse() { frmMain_.clearButton(terminal::kClearResponse)->click(); }
 
 void WiredTerminal::ShowNow() {
   QApplication::processEvents();

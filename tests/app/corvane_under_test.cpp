@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);  // first: a command may throw
       if (line == "status") {
-        Say("status " + corvane.frmMain().statusPanel(1).toStdString() + "|" +
+        Say("status " + corvane.frmMain().statusPanel(terminal::kConnectionPanel).toStdString() + "|" +
             std::to_string(corvane.state().strReceived.size()));
       } else {
         Run(corvane, line);

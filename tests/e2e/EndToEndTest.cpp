@@ -52,7 +52,7 @@ class EndToEndTest : public ::testing::Test {
   }
   void connect() {
     frmMain.connectAction()->trigger();
-    ASSERT_EQ(frmMain.statusPanel(1), "Connected");
+    ASSERT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Connected");
   }
   // Reads from a device while the event loop runs, so queued writes go out.
   std::string readFrom(pty::Pty& device, std::size_t count) {
@@ -119,7 +119,7 @@ TEST_F(EndToEndTest, ReceivedBytesAreShownInBothViews) {
   EXPECT_TRUE(responseShows("A\\r\\x00\\\\"));
   frmMain.menuAction(MenuGroup::View, 1)->trigger();
   EXPECT_EQ(frmMain.responseLine()->text(), " 41 0D 00 5C");
-  EXPECT_EQ(frmMain.statusPanel(4), "HEX");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kViewPanel), "HEX");
   device1->WriteAll("\xFF");
   EXPECT_TRUE(responseShows(" 41 0D 00 5C FF"));
   frmMain.menuAction(MenuGroup::View, 0)->trigger();
@@ -143,8 +143,8 @@ TEST_F(EndToEndTest, ASpeedChangeWhileConnectedReachesTheDevice) {
   connect();
   frmMain.menuAction(MenuGroup::Speed, 12)->trigger();  // "256,000"
   frmMain.menuAction(MenuGroup::Stop, 2)->trigger();    // "&2"
-  EXPECT_EQ(frmMain.statusPanel(1), "Connected");
-  EXPECT_EQ(frmMain.statusPanel(3), "256000,N,8,2");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Connected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kSettingsPanel), "256000,N,8,2");
   EXPECT_EQ(device1->LineSpeed(), 256000u);
   EXPECT_EQ(device1->StopBits(), 2);
 }
@@ -152,8 +152,8 @@ TEST_F(EndToEndTest, ASpeedChangeWhileConnectedReachesTheDevice) {
 TEST_F(EndToEndTest, SwitchingPortsWhileConnectedMovesTheLine) {
   connect();
   frmMain.menuAction(MenuGroup::Com, 2)->trigger();
-  EXPECT_EQ(frmMain.statusPanel(1), "Connected");
-  EXPECT_EQ(frmMain.statusPanel(2), "COM2");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Connected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kPortPanel), "COM2");
   device2->WriteAll("two");
   EXPECT_TRUE(responseShows("two"));
 }
@@ -167,8 +167,8 @@ TEST_F(EndToEndTest, ADeviceHeldByAnotherProgramIsRefusedWithTheReason) {
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com2 is not available.\n"));
   EXPECT_TRUE(watcher.seen()[0].text.contains("locked")) << watcher.seen()[0].text.toStdString();
-  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
-  EXPECT_EQ(frmMain.statusPanel(2), "COM1");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Disconnected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kPortPanel), "COM1");
 
   holder.Output("still mine");  // the other program's connection is untouched
   EXPECT_EQ(readFrom(*device2, 10), "still mine");
@@ -184,7 +184,7 @@ TEST_F(EndToEndTest, ALostDeviceEndsInOneMessageAndCanBeReconnected) {
   EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.seen().size() > 1; }, 300)) << "a second message came";
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com1 is not available.\n"));
-  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Disconnected");
   EXPECT_FALSE(frmMain.sendButton()->isEnabled());
   EXPECT_EQ(frmMain.responseLine()->text(), "before");
 

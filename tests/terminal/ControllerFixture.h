@@ -45,7 +45,8 @@ class ControllerTest : public ::testing::Test {
 
   const TerminalState& state() const { return controller.state(); }
   std::string status() const {
-    return window.panels[1] + "|" + window.panels[2] + "|" + window.panels[3] + "|" + window.panels[4];
+    return window.panels[terminal::kConnectionPanel] + "|" + window.panels[terminal::kPortPanel] + "|" +
+           window.panels[terminal::kSettingsPanel] + "|" + window.panels[terminal::kViewPanel];
   }
 
   bytes::ByteLog received;

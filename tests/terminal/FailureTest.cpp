@@ -28,14 +28,14 @@ TEST_F(ControllerTest, AnyFailureOfAHandlerIsShownAndTheStatusRefreshed) {
   connect();
   for (const auto& failure : kFailures) {
     port.outputFails = failure.thrown;
-    window.panels[1] = "stale";
+    window.panels[terminal::kConnectionPanel] = "stale";
     window.messages.clear();
     clickSend();
     ASSERT_EQ(window.messages.size(), 1u) << failure.name;
     EXPECT_EQ(window.messages[0].text, failure.shown);
     EXPECT_EQ(window.messages[0].title, "Quillan");
     EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
-    EXPECT_EQ(window.panels[1], "Connected") << failure.name;
+    EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Connected") << failure.name;
     EXPECT_TRUE(port.open) << failure.name;
   }
 }

@@ -12,7 +12,7 @@ TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
   EXPECT_EQ(window.messages[0].title, "Tarvil");
   EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
   EXPECT_TRUE(window.ended);
-  EXPECT_EQ(window.panels[1], "");  // no status refresh: the window is never shown
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "");  // no status refresh: the window is never shown
 }
 
 TEST_F(ControllerTest, TheNoPortMessageSaysWhyEachPortWithADeviceFailed) {
@@ -42,7 +42,7 @@ TEST_F(ControllerTest, OnlyPortThreeOpensDisablesTheOthersAndLeavesPortOneChosen
   connect();
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com1 is not available.\r\nno such device");
-  EXPECT_EQ(window.panels[1], "Disconnected");
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Disconnected");
 
   menu(MenuGroup::Com, 3);
   connect();

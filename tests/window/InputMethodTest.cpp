@@ -53,13 +53,13 @@ TEST_F(InputMethodTest, AChangeOfTheLineEndsTheCompositionSoNothingClearedIsSent
     std::function<void(InputMethodTest&)> change;
     std::string sent;
   } cases[] = {
-      {"Clear", [](InputMethodTest& t) { t.frmMain.clearButton(1)->click(); }, ""},
+      {"Clear", [](InputMethodTest& t) { t.frmMain.clearButton(terminal::kClearOutput)->click(); }, ""},
       {"the controller's rewrite", [](InputMethodTest& t) { t.line()->setLatin1Text("ok"); }, "ok"},
       {"an insert", [](InputMethodTest& t) { t.line()->insert(QStringLiteral("in")); }, "xin"},
       {"undo", [](InputMethodTest& t) { t.line()->undo(); }, ""},
   };
   for (const auto& c : cases) {
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     QTest::keyClicks(line(), QStringLiteral("x"));
     method()->compose(QStringLiteral("STALE"));

@@ -224,7 +224,7 @@ TYPED_TEST(MainWindowContractTest, OutputLineCountsCharactersAndSelectsWithinThe
 
 TYPED_TEST(MainWindowContractTest, StatusMenusAndSendShowWhatTheyAreTold) {
   auto& w = this->w_.window;
-  w.SetStatusPanel(3, "256000,N,8,1.5");
+  w.SetStatusPanel(terminal::kSettingsPanel, "256000,N,8,1.5");
   w.SetConnectCaption("Dis&connect");
   w.SetMenuChecked(MenuGroup::Speed, 12, true);
   w.SetMenuChecked(MenuGroup::Speed, 5, false);

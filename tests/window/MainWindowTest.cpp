@@ -151,10 +151,10 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndInitialCheckMarks) {
 TEST_F(MainWindowTest, StartupShowsTheStatusAndDisablesPortsThatDidNotOpen) {
   start({2});
   EXPECT_FALSE(frmMain().ended());
-  EXPECT_EQ(frmMain().statusPanel(1), "Disconnected");
-  EXPECT_EQ(frmMain().statusPanel(2), "COM1");
-  EXPECT_EQ(frmMain().statusPanel(3), "9600,N,8,1");
-  EXPECT_EQ(frmMain().statusPanel(4), "ASCII");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kConnectionPanel), "Disconnected");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kPortPanel), "COM1");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kSettingsPanel), "9600,N,8,1");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kViewPanel), "ASCII");
   EXPECT_EQ(frmMain().connectAction()->text(), "&Connect");
   EXPECT_FALSE(frmMain().sendButton()->isEnabled());
   EXPECT_TRUE(frmMain().outputLine()->text().empty());
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, SettingsItemsMoveTheirCheckMarksAndTheStatus) {
   EXPECT_FALSE(frmMain().menuAction(MenuGroup::Speed, 5)->isChecked());
   EXPECT_TRUE(frmMain().menuAction(MenuGroup::Parity, 0)->isChecked());
   EXPECT_FALSE(frmMain().menuAction(MenuGroup::Parity, 2)->isChecked());
-  EXPECT_EQ(frmMain().statusPanel(3), "19200,E,8,1");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kSettingsPanel), "19200,E,8,1");
 }
 
 TEST_F(MainWindowTest, AFailedPortSwitchLeavesTheCheckMarkWhereItWas) {
@@ -266,7 +266,7 @@ TEST_F(MainWindowTest, AFailedPortSwitchLeavesTheCheckMarkWhereItWas) {
   EXPECT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(frmMain().menuAction(MenuGroup::Com, 1)->isChecked());
   EXPECT_FALSE(frmMain().menuAction(MenuGroup::Com, 2)->isChecked());
-  EXPECT_EQ(frmMain().statusPanel(1), "Disconnected");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kConnectionPanel), "Disconnected");
 }
 
 TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
@@ -279,9 +279,9 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   EXPECT_FALSE(frmMain().windowFlags() & Qt::WindowMinimizeButtonHint);
   const QRect out = frmMain().outputLine()->geometry();
   const QRect send = frmMain().sendButton()->geometry();
-  const QRect clear1 = frmMain().clearButton(1)->geometry();
+  const QRect clear1 = frmMain().clearButton(terminal::kClearOutput)->geometry();
   const QRect response = frmMain().responseLine()->geometry();
-  const QRect clear2 = frmMain().clearButton(2)->geometry();
+  const QRect clear2 = frmMain().clearButton(terminal::kClearResponse)->geometry();
   EXPECT_LT(out.right(), send.left());
   EXPECT_LT(send.right(), clear1.left());
   EXPECT_LT(out.bottom(), response.top());
@@ -299,7 +299,7 @@ TEST(QtMainWindowTest, AHandlerThatThrowsNeverReachesTheEventLoop) {
     if (delivered.size() == 2) throw 42;
   });
   frmMain.connectAction()->trigger();
-  frmMain.clearButton(1)->click();
+  frmMain.clearButton(terminal::kClearOutput)->click();
   frmMain.connectAction()->trigger();
   using Kind = terminal::WindowEvent::Kind;
   EXPECT_EQ(delivered, (std::vector<Kind>{Kind::ConnectClick, Kind::ClearClick, Kind::ConnectClick}));
@@ -462,7 +462,7 @@ TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {
   }
   frmMain().menuAction(MenuGroup::Speed, 12)->trigger();  // "256,000"
   frmMain().menuAction(MenuGroup::Stop, 1)->trigger();    // "1.&5"
-  ASSERT_EQ(frmMain().statusPanel(3), "256000,N,8,1.5");
+  ASSERT_EQ(frmMain().statusPanel(terminal::kSettingsPanel), "256000,N,8,1.5");
   QLabel* panel = label("256000,N,8,1.5");
   ASSERT_NE(panel, nullptr);
   EXPECT_GE(panel->width(), panel->sizeHint().width());

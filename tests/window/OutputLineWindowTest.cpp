@@ -161,7 +161,7 @@ const FocusPath kFocusPaths[] = {
 TEST_F(OutputLineWindowTest, OnlyARealFocusLossCommitsAndOnlyARealReturnSelectsAll) {
   for (const FocusPath& path : kFocusPaths) {
     SCOPED_TRACE(path.name);
-    frmMain.clearButton(1)->click();  // empties the line and strOutput
+    frmMain.clearButton(terminal::kClearOutput)->click();  // empties the line and strOutput
     line()->setFocus();
     type("half");
     path.go(*this);
@@ -188,7 +188,7 @@ TEST_F(OutputLineWindowTest, SendAfterALargePasteAndAKeyboardMenuSendsThePastedB
     SCOPED_TRACE(escapes);
     port.written.clear();
     QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     press(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(line()->length(), pasted.size());
@@ -235,7 +235,7 @@ TEST_F(OutputLineWindowTest, CharactersPutInTheLineAreSentAsOneByteOrTheirUtf8By
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.name);
     frmMain.menuAction(MenuGroup::View, c.view)->trigger();
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     QGuiApplication::clipboard()->setText(c.typed);
     press(Qt::Key_V, Qt::ControlModifier);

@@ -40,7 +40,7 @@ QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(),
 constexpr int kClientWidth = 8205;
 constexpr int kControlsHeight = 900;  // the status bar is docked below
 constexpr int kStatusHeight = 255;
-constexpr int kPanelWidths[4] = {1200, 720, 1280, 700};
+constexpr int kPanelWidths[terminal::kStatusPanelCount] = {1200, 720, 1280, 700};
 constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
 
 }  // namespace
@@ -143,8 +143,10 @@ void QtMainWindow::buildControls() {
   connect(txtTextOut_, &widgets::OutputLine::gotFocus, this, [this] { deliver({Kind::OutputGotFocus}); });
   connect(txtTextOut_, &widgets::OutputLine::lostFocus, this, [this] { deliver({Kind::OutputLostFocus}); });
   connect(btnSend_, &QPushButton::clicked, this, [this] { deliver({Kind::SendClick, 1}); });
-  connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 1}); });
-  connect(btnClearResp_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 2}); });
+  connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, terminal::kClearOutput}); });
+  connect(btnClearResp_, &QPushButton::clicked, this, [this] {
+    deliver({Kind::ClearClick, terminal::kClearResponse});
+  });
   connect(txtResponse_, &widgets::ResponseLine::saveRequested, this, &QtMainWindow::saveReceived);
   connect(txtTextOut_, &widgets::LineWidget::copyFailed, this, &QtMainWindow::copyFailed);
   connect(txtResponse_, &widgets::LineWidget::copyFailed, this, &QtMainWindow::copyFailed);
@@ -189,7 +191,7 @@ void QtMainWindow::addGroup(QMenu* menu, terminal::MenuGroup group) {
 void QtMainWindow::buildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
-  const char* designTexts[4] = {"Connected", "com1", "9600 8N1", "ASCII"};
+  const char* designTexts[terminal::kStatusPanelCount] = {"Connected", "com1", "9600 8N1", "ASCII"};
   // The widest text each panel shows, so that none is ever cut off.
   const std::vector<const char*> widest[4] = {
       {"Connected", "Disconnected"},
@@ -247,7 +249,8 @@ QAction* QtMainWindow::menuAction(terminal::MenuGroup group, int index) const {
 }
 
 QString QtMainWindow::statusPanel(int panel) const {
-  return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+  return panel >= terminal::kConnectionPanel && panel <= terminal::kStatusPanelCount ? panels_[panel - 1]->text()
+                                                                                     : QString();
 }
 
 StatusPanels QtMainWindow::statusPanels() const {
@@ -312,7 +315,8 @@ void QtMainWindow::SetSelLength(terminal::TextLine line, std::size_t length) {
 }
 
 void QtMainWindow::SetStatusPanel(int panel, std::string_view text) {
-  if (panel >= 1 && panel <= 4) panels_[panel - 1]->setText(ToQString(text));
+  if (panel >= terminal::kConnectionPanel && panel <= terminal::kStatusPanelCount)
+    panels_[panel - 1]->setText(ToQString(text));
 }
 
 void QtMainWindow::SetConnectCaption(std::string_view caption) { mnuConnect_->setText(ToQString(caption)); }

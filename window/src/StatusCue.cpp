@@ -6,15 +6,15 @@
 namespace window {
 namespace {
 
-// The panel a group's items set, 1 to 4; 0 for none.
+// The panel a group's items set; 0 for none.
 int PanelOf(terminal::MenuGroup group) {
   switch (group) {
-    case terminal::MenuGroup::Com: return 2;
+    case terminal::MenuGroup::Com: return terminal::kPortPanel;
     case terminal::MenuGroup::Speed:
     case terminal::MenuGroup::DataBits:
     case terminal::MenuGroup::Parity:
-    case terminal::MenuGroup::Stop: return 3;
-    case terminal::MenuGroup::View: return 4;
+    case terminal::MenuGroup::Stop: return terminal::kSettingsPanel;
+    case terminal::MenuGroup::View: return terminal::kViewPanel;
     case terminal::MenuGroup::Help: return 0;
   }
   return 0;

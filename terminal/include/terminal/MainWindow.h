@@ -11,6 +11,17 @@
 
 namespace terminal {
 
+// The status panels by the numbers SetStatusPanel takes, left to right.
+inline constexpr int kConnectionPanel = 1;
+inline constexpr int kPortPanel = 2;
+inline constexpr int kSettingsPanel = 3;
+inline constexpr int kViewPanel = 4;
+inline constexpr int kStatusPanelCount = 4;
+
+// The Clear buttons by the index btnClear(index) and clear(index) take.
+inline constexpr int kClearOutput = 1;
+inline constexpr int kClearResponse = 2;
+
 // The two text lines of the window.
 enum class TextLine {
   Output,    // txtTextOut: where the user writes the bytes to send
@@ -57,7 +68,7 @@ class MainWindow {
   virtual void SetSelStart(TextLine line, std::size_t start) = 0;
   virtual void SetSelLength(TextLine line, std::size_t length) = 0;
 
-  // Status panels are numbered 1 to 4.
+  // `panel` is one of kConnectionPanel to kViewPanel.
   virtual void SetStatusPanel(int panel, std::string_view text) = 0;
   virtual void SetConnectCaption(std::string_view caption) = 0;
   virtual void SetMenuChecked(MenuGroup group, int index, bool checked) = 0;

@@ -145,7 +145,7 @@ class FakeWindow : public terminal::MainWindow {
 
   FakeOutputLine output;
   FakeResponseLine response;
-  std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
+  std::vector<std::string> panels = std::vector<std::string>(terminal::kStatusPanelCount + 1);  // by panel number
   std::string connectCaption = "&Connect";
   bool sendEnabled = true;
   std::map<std::pair<terminal::MenuGroup, int>, bool> checked;

@@ -72,7 +72,7 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   widgets::OutputLine* outputLine() const { return txtTextOut_; }
   widgets::ResponseLine* responseLine() const { return txtResponse_; }
   QPushButton* sendButton() const { return btnSend_; }
-  QPushButton* clearButton(int index) const { return index == 1 ? btnClearOut_ : btnClearResp_; }
+  QPushButton* clearButton(int index) const { return index == terminal::kClearOutput ? btnClearOut_ : btnClearResp_; }
   QAction* menuAction(terminal::MenuGroup group, int index) const;
   QAction* connectAction() const { return mnuConnect_; }
   QString statusPanel(int panel) const;
@@ -101,7 +101,7 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   QPushButton* btnClearOut_ = nullptr;
   QPushButton* btnClearResp_ = nullptr;
   QAction* mnuConnect_ = nullptr;
-  QLabel* panels_[4] = {};
+  QLabel* panels_[terminal::kStatusPanelCount] = {};
   std::map<std::pair<terminal::MenuGroup, int>, QAction*> menuItems_;
   const bytes::ByteLog* received_ = nullptr;
   // The output line's revision as of the last SetOutputText; none before it.

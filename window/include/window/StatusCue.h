@@ -4,12 +4,13 @@
 #include <array>
 #include <string>
 
+#include "terminal/MainWindow.h"
 #include "terminal/MenuGroup.h"
 
 namespace window {
 
 // The four status panels' texts, panel 1 first.
-using StatusPanels = std::array<std::string, 4>;
+using StatusPanels = std::array<std::string, terminal::kStatusPanelCount>;
 
 // What a screen reader is to say after a command of `group`: the panel the
 // group sets (the port, the settings text, the view) and any other panel the
