@@ -15,8 +15,8 @@ QSerialPort::Parity ToQt(terminal::Parity parity) {
   return QSerialPort::NoParity;
 }
 
-QSerialPort::StopBits ToQt(terminal::StopBits stop_bits) {
-  switch (stop_bits) {
+QSerialPort::StopBits ToQt(terminal::StopBits stopBits) {
+  switch (stopBits) {
     case terminal::StopBits::kOneAndHalf: return QSerialPort::OneAndHalfStop;
     case terminal::StopBits::kTwo: return QSerialPort::TwoStop;
     case terminal::StopBits::kOne: break;
@@ -28,9 +28,9 @@ QSerialPort::StopBits ToQt(terminal::StopBits stop_bits) {
 
 void ApplyToClosedPort(QSerialPort& port, const terminal::LineSettings& settings) {
   port.setBaudRate(settings.speed);
-  port.setDataBits(static_cast<QSerialPort::DataBits>(settings.data_bits));
+  port.setDataBits(static_cast<QSerialPort::DataBits>(settings.dataBits));
   port.setParity(ToQt(settings.parity));
-  port.setStopBits(ToQt(settings.stop_bits));
+  port.setStopBits(ToQt(settings.stopBits));
   port.setFlowControl(QSerialPort::NoFlowControl);
 }
 

@@ -103,7 +103,7 @@ TEST(QtSerialPort, AppliesSpeedAndStopBitsAtOpen) {
   const struct {
     const char* settings;
     unsigned speed;
-    int stop_bits;
+    int stopBits;
   } cases[] = {
       {"9600,N,8,1", 9600, 1},
       {"14400,N,8,1", 14400, 1},
@@ -117,7 +117,7 @@ TEST(QtSerialPort, AppliesSpeedAndStopBitsAtOpen) {
     port.SetPortOpen(true);
     EXPECT_EQ(port.Settings(), c.settings);
     EXPECT_EQ(pty.LineSpeed(), c.speed) << c.settings;
-    EXPECT_EQ(pty.StopBits(), c.stop_bits) << c.settings;
+    EXPECT_EQ(pty.StopBits(), c.stopBits) << c.settings;
   }
 }
 

@@ -14,8 +14,8 @@ enum class StopBits { kOne, kOneAndHalf, kTwo };
 struct LineSettings {
   int speed = 9600;  // bits per second
   Parity parity = Parity::kNone;
-  int data_bits = 8;  // 4 to 8
-  StopBits stop_bits = StopBits::kOne;
+  int dataBits = 8;  // 4 to 8
+  StopBits stopBits = StopBits::kOne;
 
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };

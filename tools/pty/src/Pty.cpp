@@ -48,7 +48,7 @@ Pty::Pty() {
   cfmakeraw(&raw);
   char name[256] = {};
   if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) Fail("openpty");
-  slave_path_ = name;
+  slavePath_ = name;
   if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) Fail("fcntl");
 }
 
