@@ -36,8 +36,8 @@
 #include "support/Process.h"
 #include "testkit/WindowOnFakePort.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -82,7 +82,7 @@ double IdleCpuPercent(double seconds) {
 }
 
 struct Harness {
-  test_support::WindowOnFakePort wired;
+  testkit::WindowOnFakePort wired;
   window::QtMainWindow& frmMain = wired.frmMain;
 
   Harness() {
@@ -90,7 +90,7 @@ struct Harness {
   }
   widgets::OutputLine* line() { return frmMain.outputLine(); }
   void emptyLine() {
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     Settle(line());
   }
@@ -184,7 +184,7 @@ void MeasureOutputLine(std::size_t length) {
               h.line()->length());
 
   // The same in the hex view: a line of " 41 42 ...", three characters a byte.
-  h.frmMain.menuAction(window::MenuGroup::View, 1)->trigger();
+  h.frmMain.menuAction(terminal::MenuGroup::View, 1)->trigger();
   h.emptyLine();
   QString hex;
   hex.reserve(static_cast<qsizetype>(length));
@@ -197,7 +197,7 @@ void MeasureOutputLine(std::size_t length) {
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
   Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", AtMost(300));
-  h.frmMain.menuAction(window::MenuGroup::View, 0)->trigger();
+  h.frmMain.menuAction(terminal::MenuGroup::View, 0)->trigger();
 
   // Memory: what the line holds per character, after a paste and after
   // undoing it (the history keeps the text instead of a copy).
@@ -245,7 +245,7 @@ void MeasureSelectionKeys(std::size_t length) {
   QWidget window;
   widgets::ResponseLine line(&window);
   line.setGeometry(0, 0, widgets::kLineWidth, line.sizeHint().height());
-  line.showBytes(log, true);
+  line.showBytes(log, notation::View::Ascii);
   window.show();
   window.activateWindow();
   if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "the window did not become active\n");

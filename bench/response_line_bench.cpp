@@ -16,7 +16,7 @@
 #include "bytes/ByteLog.h"
 #include "support/Random.h"
 #include "widgets/LineLook.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class ShownLine {
 // Arguments: bytes held, view (1 ASCII, 0 hex).
 void BM_AppendChunkAndPaint(benchmark::State& state) {
   const auto held = static_cast<std::size_t>(state.range(0));
-  const bool ascii = state.range(1) != 0;
+  const notation::View view = state.range(1) != 0 ? notation::View::Ascii : notation::View::Hex;
   const std::string start = RandomBytes(held);
   const std::string chunk = RandomBytes(kChunk);
   // Growth is cut back now and then (untimed) so the log stays near its size.
@@ -51,7 +51,7 @@ void BM_AppendChunkAndPaint(benchmark::State& state) {
   bytes::ByteLog log;
   log.append(start);
   ShownLine line;
-  line->showBytes(log, ascii);
+  line->showBytes(log, view);
   for (auto _ : state) {
     log.append(chunk);
     line->bytesChanged();
@@ -76,10 +76,10 @@ void BM_SwitchViewAndPaint(benchmark::State& state) {
   bytes::ByteLog log;
   log.append(RandomBytes(static_cast<std::size_t>(state.range(0))));
   ShownLine line;
-  bool ascii = true;
+  notation::View view = notation::View::Ascii;
   for (auto _ : state) {
-    ascii = !ascii;
-    line->showBytes(log, ascii);
+    view = view == notation::View::Ascii ? notation::View::Hex : notation::View::Ascii;
+    line->showBytes(log, view);
     line->repaint();
   }
 }
@@ -92,7 +92,7 @@ void BM_RangeExtentsOfAllTheText(benchmark::State& state) {
   bytes::ByteLog log;
   log.append(RandomBytes(static_cast<std::size_t>(state.range(0))));
   ShownLine line;
-  line->showBytes(log, true);
+  line->showBytes(log, notation::View::Ascii);
   line->setCursorPosition(0);
   QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&*line)->textInterface();
   const int end = text->characterCount();

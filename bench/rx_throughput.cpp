@@ -40,7 +40,7 @@ struct Sent {
 
 // Streams in one view, then measures what holding the bytes costs; after the
 // ASCII stream also what taking them out costs.
-rx::ViewRun StreamInView(rx::WiredTerminal& terminal, test_support::Pty& device, const Sent& sent, int view,
+rx::ViewRun StreamInView(rx::WiredTerminal& terminal, pty::Pty& device, const Sent& sent, int view,
                          std::size_t baseline, rx::TakeOutResult& takeOut) {
   terminal.ChooseView(view);
   rx::ViewRun result;
@@ -55,7 +55,7 @@ rx::ViewRun StreamInView(rx::WiredTerminal& terminal, test_support::Pty& device,
   return result;
 }
 
-rx::Run OneRun(rx::WiredTerminal& terminal, test_support::Pty& device, const Sent& sent, std::size_t baseline) {
+rx::Run OneRun(rx::WiredTerminal& terminal, pty::Pty& device, const Sent& sent, std::size_t baseline) {
   rx::Run run;
   for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline, run.takeOut);
   terminal.ChooseView(0);
@@ -80,9 +80,10 @@ int Measure(const rx::Options& options) {
   const auto bytes = std::max<std::size_t>(1, static_cast<std::size_t>(options.megabytes * kMB));
   const std::string data = bench_support::RandomBytes(bytes, 20240601);
   const Sent sent{data, rx::Checksum(data)};
-  const rx::Workload workload{bytes, {rx::RenderedLength(data, true), rx::RenderedLength(data, false)}};
+  const rx::Workload workload{
+      bytes, {rx::RenderedLength(data, notation::View::Ascii), rx::RenderedLength(data, notation::View::Hex)}};
 
-  test_support::Pty device;
+  pty::Pty device;
   rx::WiredTerminal terminal(device.SlavePath());
   terminal.Start();
   terminal.ShowNow();
@@ -105,7 +106,7 @@ int Measure(const rx::Options& options) {
 }
 
 int MeasurePaced(const rx::Options& options) {
-  test_support::Pty device;
+  pty::Pty device;
   rx::WiredTerminal terminal(device.SlavePath());
   terminal.Start();
   terminal.ShowNow();

@@ -26,7 +26,7 @@ struct Received {
   line::LineEngine engine{line::TextRef(text), line::Align::Right};
   Received() {
     log.append(std::string(kReceived, 'A'));
-    text = line::ReceivedText(log, true);
+    text = line::ReceivedText(log, notation::View::Ascii);
     engine.SetViewWidth(377);
     engine.Reset();
   }

@@ -18,13 +18,13 @@
 namespace app {
 namespace {
 
-serial::SerialPort* portToClose = nullptr;
+terminal::SerialPort* portToClose = nullptr;
 QtMessageHandler previousHandler = nullptr;
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
 extern "C" void ClosePortAtExit() {
   if (portToClose == nullptr) return;
-  serial::SerialPort& port = *portToClose;
+  terminal::SerialPort& port = *portToClose;
   // Once: closing may log, and that must not close again from inside.
   portToClose = nullptr;
   // An exception may not leave an exit handler: it would end in terminate().
@@ -88,7 +88,7 @@ void KeepDefaultWarnings(QLoggingCategory* category) {
 
 }  // namespace
 
-CloseAtExit::CloseAtExit(serial::SerialPort& port) {
+CloseAtExit::CloseAtExit(terminal::SerialPort& port) {
   // atexit() has no way to take a handler back, so it is registered once and
   // does nothing while no instance lives.
   static const bool registered = std::atexit(ClosePortAtExit) == 0;

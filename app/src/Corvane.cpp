@@ -16,10 +16,10 @@ namespace app {
 Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_, strReceived_) {
   frmMain_.setWindowIcon(ProgramIcon());
   // In the ASCII view's notation, so that no control character of a path acts.
-  for (int n = 1; n <= serial::kPortCount; ++n) {
+  for (int n = 1; n <= terminal::kPortCount; ++n) {
     frmMain_.setPortDevice(n, QString::fromStdString(notation::RenderEscaped(ports.Device(n))));
   }
-  frmMain_.setEventHandler([this](const window::WindowEvent& event) { controller_.handle(event); });
+  frmMain_.setEventHandler([this](const terminal::WindowEvent& event) { controller_.handle(event); });
   MSComm1_.SetOnComm([this] { controller_.onComm(); });
 }
 

@@ -15,8 +15,8 @@ void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
   for (const auto& device : ports.Ignored())
     ignored += (ignored.empty() ? "" : ", ") + (device.empty() ? "(empty)" : notation::RenderEscaped(device));
   if (ignored.empty()) return;
-  std::fprintf(stderr, "corvane: CORVANE_PORTS names more devices than the %d ports; ignored: %s\n", serial::kPortCount,
-               ignored.c_str());
+  std::fprintf(stderr, "corvane: CORVANE_PORTS names more devices than the %d ports; ignored: %s\n",
+               terminal::kPortCount, ignored.c_str());
 }
 
 }  // namespace

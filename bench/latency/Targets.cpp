@@ -19,8 +19,8 @@
 #include "app/Application.h"
 #include "app/Corvane.h"
 #include "serial/PortMap.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace latency {
@@ -71,7 +71,7 @@ Target::~Target() {
 std::unique_ptr<Target> StartCorvane(const std::string& self) {
   auto target = std::make_unique<Target>();
   target->name = "Corvane";
-  target->device = std::make_unique<test_support::Pty>();
+  target->device = std::make_unique<pty::Pty>();
   target->blinks = true;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
@@ -92,7 +92,7 @@ std::unique_ptr<Target> StartCorvane(const std::string& self) {
 std::unique_ptr<Target> StartXterm(const std::string& self, int delayMs) {
   auto target = std::make_unique<Target>();
   target->name = delayMs > 0 ? "xterm, " + std::to_string(delayMs) + " ms delay" : "xterm running cat";
-  target->device = std::make_unique<test_support::Pty>();
+  target->device = std::make_unique<pty::Pty>();
   const std::string report = std::filesystem::temp_directory_path() /
                              ("corvane-latency-" + std::to_string(getpid()) + "-" + std::to_string(delayMs));
   std::filesystem::remove(report);

@@ -17,7 +17,7 @@ namespace latency {
 // writes as the device.
 struct Target {
   std::string name;
-  std::unique_ptr<test_support::Pty> device;
+  std::unique_ptr<pty::Pty> device;
   pid_t pid = -1;
   xcb_window_t window = 0;
   Rect received;        // where received bytes are drawn; empty: anywhere in the window

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "support/Process.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 #include "window/SaveBytes.h"
 
 namespace rx {

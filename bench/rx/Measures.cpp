@@ -57,7 +57,7 @@ struct Progress {
 // Runs the event loop while another thread writes the bytes into the device,
 // until the controller holds as many or none has come for kQuietMs after the
 // writer stopped. Records the size of each chunk that arrived.
-Progress RunStream(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
+Progress RunStream(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes,
                    std::vector<std::size_t>& chunks) {
   QEventLoop loop;
   QElapsedTimer sinceGrowth;
@@ -96,7 +96,7 @@ Progress RunStream(WiredTerminal& terminal, test_support::Pty& device, std::stri
 
 }  // namespace
 
-StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
+StreamResult StreamThrough(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes,
                            std::size_t baselineResident) {
   bench_support::ReturnFreeMemory();
   bench_support::ResetPeakResident();
@@ -121,7 +121,7 @@ StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, s
 }
 
 double PlainReaderSeconds(std::string_view bytes) {
-  test_support::Pty pty;
+  pty::Pty pty;
   auto reader = std::async(std::launch::async, [&] {
     pty.DrainSlave(bytes.size());
     return Clock::now();

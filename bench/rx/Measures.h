@@ -27,7 +27,7 @@ struct StreamResult {
 // thread runs the event loop, until the controller holds as many bytes or
 // none has come for a few seconds after the writer stopped. The terminal is
 // expected connected, with an empty response line.
-StreamResult StreamThrough(WiredTerminal& terminal, test_support::Pty& device, std::string_view bytes,
+StreamResult StreamThrough(WiredTerminal& terminal, pty::Pty& device, std::string_view bytes,
                            std::size_t baselineResident);
 
 // Seconds a bare reader thread takes to read the bytes out of a fresh pty

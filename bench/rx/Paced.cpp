@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "support/Process.h"
-#include "widgets/OutputLineWidget.h"
+#include "widgets/OutputLine.h"
 
 extern char** environ;
 
@@ -40,7 +40,7 @@ std::size_t TotalBytes(const Pace& pace) {
 // Plays the device on its own thread: piece k goes out at k / piecesPerSecond
 // seconds after the start, on the clock rather than after the previous piece,
 // so that a late write does not slow the pace. Returns the CPU the thread used.
-std::future<double> SendPaced(test_support::Pty& device, const Pace& pace) {
+std::future<double> SendPaced(pty::Pty& device, const Pace& pace) {
   return std::async(std::launch::async, [&device, pace] {
     const double cpuBefore = bench_support::ThreadCpuSeconds();
     std::mt19937_64 generator(20240601);
@@ -114,7 +114,7 @@ void FocusOutputLine(WiredTerminal& terminal) {
 
 }  // namespace
 
-CpuShare PacedTerminal(WiredTerminal& terminal, test_support::Pty& device, const Pace& pace) {
+CpuShare PacedTerminal(WiredTerminal& terminal, pty::Pty& device, const Pace& pace) {
   terminal.ClearResponse();
   FocusOutputLine(terminal);
   terminal.ShowNow();
@@ -154,7 +154,7 @@ CpuShare PacedTerminal(WiredTerminal& terminal, test_support::Pty& device, const
 }
 
 CpuShare PacedCat(const Pace& pace) {
-  test_support::Pty device;
+  pty::Pty device;
   const Cat cat(device.SlavePath());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past cat's own start
   const double cpuBefore = cat.cpuSeconds();

@@ -30,7 +30,7 @@ struct CpuShare {
 // The terminal (connected, its window active, the output line focused) while
 // `device` sends at the pace: the CPU of the whole process except the thread
 // playing the device, until the controller holds every byte sent.
-CpuShare PacedTerminal(WiredTerminal& terminal, test_support::Pty& device, const Pace& pace);
+CpuShare PacedTerminal(WiredTerminal& terminal, pty::Pty& device, const Pace& pace);
 
 // `cat` reading a fresh pty of the same kind, raw, into /dev/null while the
 // device side sends at the same pace: its CPU, read from /proc.

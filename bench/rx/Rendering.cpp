@@ -12,10 +12,10 @@ constexpr std::size_t kSlice = 16 * 1024;
 
 }  // namespace
 
-std::size_t RenderedLength(std::string_view bytes, bool ascii) {
+std::size_t RenderedLength(std::string_view bytes, notation::View view) {
   std::size_t length = 0;
   for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
-    length += notation::Render(notation::ViewOf(ascii), bytes.substr(at, kSlice)).size();
+    length += notation::Render(view, bytes.substr(at, kSlice)).size();
   }
   return length;
 }

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "notation/notation.h"
+
 namespace rx {
 
-// The length of the bytes' rendering in the ASCII view (ascii) or the hex
-// view, a slice at a time, so as never to hold a rendering that may run to
-// hundreds of megabytes.
-std::size_t RenderedLength(std::string_view bytes, bool ascii);
+// The length of the bytes' rendering in the view, a slice at a time, so as
+// never to hold a rendering that may run to hundreds of megabytes.
+std::size_t RenderedLength(std::string_view bytes, notation::View view);
 
 // 64-bit FNV-1a, to compare what arrived with what was sent.
 std::uint64_t Checksum(std::string_view bytes);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "terminal/MenuGroup.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 namespace rx {
 
@@ -36,9 +36,9 @@ void WiredTerminal::Start() {
   if (!corvane_.MSComm1().PortOpen()) throw std::runtime_error("COM1 did not open: " + messages());
 }
 
-void WiredTerminal::ChooseView(int index) { frmMain_.menuAction(window::MenuGroup::View, index)->trigger(); }
+void WiredTerminal::ChooseView(int index) { frmMain_.menuAction(terminal::MenuGroup::View, index)->trigger(); }
 
-void WiredTerminal::ClearResponse() { frmMain_.clearButton(2)->click(); }
+void WiredTerminal::ClearResponse() { frmMain_.clearButton(terminal::kClearResponse)->click(); }
 
 void WiredTerminal::ShowNow() {
   QApplication::processEvents();
@@ -47,7 +47,7 @@ void WiredTerminal::ShowNow() {
 
 std::string WiredTerminal::messages() const {
   std::string all;
-  const auto add = [&](const test_support::SeenMessage& message) {
+  const auto add = [&](const testkit::SeenMessage& message) {
     all += (all.empty() ? "" : "; ") + message.title.toStdString() + ": " + message.text.toStdString();
   };
   for (const auto& message : seen_) add(message);

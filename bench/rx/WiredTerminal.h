@@ -9,7 +9,7 @@
 #include "app/Corvane.h"
 #include "rx/PaintClock.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace rx {
@@ -58,8 +58,8 @@ class WiredTerminal {
 
   app::Corvane corvane_;
   window::QtMainWindow& frmMain_;
-  std::optional<test_support::ModalWatcher> watcher_;
-  std::vector<test_support::SeenMessage> seen_;  // by watchers paused since
+  std::optional<testkit::ModalWatcher> watcher_;
+  std::vector<testkit::SeenMessage> seen_;  // by watchers paused since
   PaintClock paintClock_;
   std::function<void()> afterComm_;
   double handlerSeconds_ = 0;

@@ -20,7 +20,7 @@ constexpr std::size_t kPiece = 1024;
 
 std::size_t ReceivedText::Length() const {
   if (bytes_ == nullptr) return 0;
-  return ascii_ ? bytes_->escapedLength() : kHexToken * bytes_->size();
+  return view_ == notation::View::Ascii ? bytes_->escapedLength() : kHexToken * bytes_->size();
 }
 
 char32_t ReceivedText::operator[](std::size_t pos) const {
@@ -50,7 +50,7 @@ void ReceivedText::Changed() {
 }
 
 ReceivedText::Token ReceivedText::TokenAt(std::size_t pos) const {
-  if (!ascii_) return {pos / kHexToken, pos / kHexToken * kHexToken};
+  if (view_ == notation::View::Hex) return {pos / kHexToken, pos / kHexToken * kHexToken};
   const std::size_t byte = bytes_->byteAtEscaped(pos);
   return {byte, bytes_->escapedOffset(byte)};
 }
@@ -66,7 +66,7 @@ void ReceivedText::Write(std::size_t from, std::size_t to, char* out) const {
   for (std::size_t byte = first.byte; left > 0; byte += kSlice) {
     const std::string_view bytes = bytes_->view().substr(byte, std::min(kSlice, endByte - byte));
     slice.clear();
-    notation::Append(notation::ViewOf(ascii_), slice, bytes);
+    notation::Append(view_, slice, bytes);
     const std::size_t n = std::min(slice.size() - skip, left);
     out = std::copy_n(slice.data() + skip, n, out);
     left -= n;

@@ -41,34 +41,36 @@ std::string Reason(int code) { return std::strerror(code); }
 // characters in a device's name cannot act in a message box or on a terminal.
 std::string Shown(const std::string& text) { return notation::RenderEscaped(text); }
 
-SerialError Unavailable(const std::string& description) { return SerialError(kPortNotAvailable, description); }
+terminal::SerialError Unavailable(const std::string& description) {
+  return terminal::SerialError(terminal::kPortNotAvailable, description);
+}
 
-SerialError HeldBy(const std::string& device, pid_t owner) {
+terminal::SerialError HeldBy(const std::string& device, pid_t owner) {
   return Unavailable(Shown(device) + " is locked by another program (pid " + std::to_string(owner) +
                      "). Close it there and try again.");
 }
 
-SerialError HeldByUnknown(const std::string& device) {
+terminal::SerialError HeldByUnknown(const std::string& device) {
   return Unavailable(Shown(device) + " is locked by another program that is using it. Close it there and try again.");
 }
 
-SerialError NotALock(const std::string& device, const std::string& path, const std::string& what) {
+terminal::SerialError NotALock(const std::string& device, const std::string& path, const std::string& what) {
   return Unavailable("Cannot open " + Shown(device) + ": its lock file " + Shown(path) + " " + what + ". Remove " +
                      Shown(path) + " and try again.");
 }
 
-SerialError CannotRemove(const std::string& device, const std::string& path, pid_t owner, int code) {
+terminal::SerialError CannotRemove(const std::string& device, const std::string& path, pid_t owner, int code) {
   return Unavailable("Cannot open " + Shown(device) + ": its lock file " + Shown(path) + " was left by process " +
                      std::to_string(owner) + ", which has ended, and cannot be removed (" + Reason(code) +
                      "). Remove " + Shown(path) + " and try again.");
 }
 
-SerialError FolderFailure(const std::string& device, const std::string& folder, int code) {
+terminal::SerialError FolderFailure(const std::string& device, const std::string& folder, int code) {
   return Unavailable("Cannot open " + Shown(device) + ": its lock file cannot be made in " + Shown(folder) + " (" +
                      Reason(code) + "). Check that " + Shown(folder) + " is a folder you may write to.");
 }
 
-SerialError LockNameTooLong(const std::string& device, std::size_t length) {
+terminal::SerialError LockNameTooLong(const std::string& device, std::size_t length) {
   return Unavailable("Cannot open " + Shown(device) + ": the name of its lock file would be " + std::to_string(length) +
                      " characters long, and the system allows " + std::to_string(NAME_MAX) +
                      ". Give the device a shorter path.");
@@ -147,7 +149,7 @@ Found Inspect(const std::string& path) {
 }
 
 // The message names the holder when the system says who it is.
-SerialError FlockedBy(const std::string& device, int descriptor) {
+terminal::SerialError FlockedBy(const std::string& device, int descriptor) {
   struct stat node {};
   std::ifstream locks("/proc/locks");
   const std::string text((std::istreambuf_iterator<char>(locks)), std::istreambuf_iterator<char>());

@@ -17,26 +17,28 @@ int SystemErrorBehind(const QString& error_text) {
   return 0;
 }
 
-SerialError NotAvailable(std::string description) { return SerialError(kPortNotAvailable, description); }
+terminal::SerialError NotAvailable(std::string description) {
+  return terminal::SerialError(terminal::kPortNotAvailable, description);
+}
 
-SerialError Missing(const std::string& device) {
+terminal::SerialError Missing(const std::string& device) {
   return NotAvailable(device + ": no such device. Check that it is connected and that the name is right.");
 }
 
-SerialError Locked(const std::string& device) {
+terminal::SerialError Locked(const std::string& device) {
   return NotAvailable(device + " is locked by another program that is using it. " + "Close it there and try again.");
 }
 
-SerialError Refused(const std::string& device, std::string_view settings, const QString& error_text) {
-  return SerialError(kInvalidSettings, device + " refused the settings \"" + std::string(settings) +
-                                           "\": its driver cannot run that speed or framing (" +
-                                           error_text.toStdString() + ").");
+terminal::SerialError Refused(const std::string& device, std::string_view settings, const QString& error_text) {
+  return terminal::SerialError(terminal::kInvalidSettings, device + " refused the settings \"" + std::string(settings) +
+                                                               "\": its driver cannot run that speed or framing (" +
+                                                               error_text.toStdString() + ").");
 }
 
 }  // namespace
 
-SerialError OpenFailure(const std::string& device, std::string_view settings, QSerialPort::SerialPortError error,
-                        const QString& error_text) {
+terminal::SerialError OpenFailure(const std::string& device, std::string_view settings,
+                                  QSerialPort::SerialPortError error, const QString& error_text) {
   if (const int code = SystemErrorBehind(error_text); code != 0) return OpenFailure(device, settings, code);
   switch (error) {
     case QSerialPort::DeviceNotFoundError: return Missing(device);
@@ -46,7 +48,7 @@ SerialError OpenFailure(const std::string& device, std::string_view settings, QS
   }
 }
 
-SerialError OpenFailure(const std::string& device, std::string_view settings, int code) {
+terminal::SerialError OpenFailure(const std::string& device, std::string_view settings, int code) {
   switch (code) {
     case ENOENT:
     case ENXIO:

@@ -16,13 +16,13 @@ namespace {
 std::vector<std::string> SystemDevices() {
   std::vector<std::string> devices;
 #ifdef Q_OS_WIN
-  for (int n = 1; n <= kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
+  for (int n = 1; n <= terminal::kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
 #else
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     devices.push_back(QFile::encodeName(info.systemLocation()).toStdString());
   }
   SortDeviceNames(devices);
-  if (devices.size() > kPortCount) devices.resize(kPortCount);
+  if (devices.size() > terminal::kPortCount) devices.resize(terminal::kPortCount);
 #endif
   return devices;
 }
@@ -42,13 +42,13 @@ PortMap PortMap::FromEnvironment() {
 }
 
 std::string PortMap::Device(int n) const {
-  if (n < 1 || n > kPortCount || static_cast<std::size_t>(n) > devices_.size()) return {};
+  if (n < 1 || n > terminal::kPortCount || static_cast<std::size_t>(n) > devices_.size()) return {};
   return devices_[n - 1];
 }
 
 std::vector<std::string> PortMap::Ignored() const {
-  if (devices_.size() <= static_cast<std::size_t>(kPortCount)) return {};
-  return {devices_.begin() + kPortCount, devices_.end()};
+  if (devices_.size() <= static_cast<std::size_t>(terminal::kPortCount)) return {};
+  return {devices_.begin() + terminal::kPortCount, devices_.end()};
 }
 
 void SortDeviceNames(std::vector<std::string>& devices) {
@@ -63,8 +63,8 @@ void SortDeviceNames(std::vector<std::string>& devices) {
 
 std::vector<std::string> ParsePortList(std::string_view text) {
   std::vector<std::string> devices;
-  for (const auto field : SplitCommaFields(text)) devices.emplace_back(field);
-  if (devices.size() < static_cast<std::size_t>(kPortCount)) devices.resize(kPortCount);
+  for (const auto field : terminal::SplitCommaFields(text)) devices.emplace_back(field);
+  if (devices.size() < static_cast<std::size_t>(terminal::kPortCount)) devices.resize(terminal::kPortCount);
   return devices;
 }
 

@@ -58,10 +58,11 @@ class PrivatePortName {
     return temp.isEmpty() ? QStringLiteral("/tmp") : temp;
   }
 
-  static SerialError Unmade(const std::string& device, const std::string& reason) {
+  static terminal::SerialError Unmade(const std::string& device, const std::string& reason) {
     const std::string temp = TempFolder().toStdString();
-    return SerialError(kPortNotAvailable, "Cannot open " + device + ": no private folder can be made in " + temp +
-                                              " (" + reason + "). Set TMPDIR to a folder you may write to.");
+    return terminal::SerialError(terminal::kPortNotAvailable,
+                                 "Cannot open " + device + ": no private folder can be made in " + temp + " (" +
+                                     reason + "). Set TMPDIR to a folder you may write to.");
   }
 
   QTemporaryDir folder_;
@@ -92,9 +93,10 @@ QtSerialPort::~QtSerialPort() { Close(); }
 int QtSerialPort::CommPort() const { return comm_port_; }
 
 void QtSerialPort::SetCommPort(int n) {
-  if (n < 1 || n > kPortCount) {
-    throw SerialError(kInvalidPortNumber, "There is no port " + std::to_string(n) + "; the ports are 1 to " +
-                                              std::to_string(kPortCount) + ".");
+  if (n < 1 || n > terminal::kPortCount) {
+    throw terminal::SerialError(
+        terminal::kInvalidPortNumber,
+        "There is no port " + std::to_string(n) + "; the ports are 1 to " + std::to_string(terminal::kPortCount) + ".");
   }
   RequireClosed();
   comm_port_ = n;
@@ -122,7 +124,8 @@ void QtSerialPort::Output(std::string_view bytes) {
   if (bytes.empty()) return;
   const auto size = static_cast<qint64>(bytes.size());
   if (port_.write(bytes.data(), size) != size) {
-    throw SerialError(kWriteFailed, "Writing to " + device_ + " failed: " + port_.errorString().toStdString() + ".");
+    throw terminal::SerialError(terminal::kWriteFailed,
+                                "Writing to " + device_ + " failed: " + port_.errorString().toStdString() + ".");
   }
 }
 
@@ -168,10 +171,11 @@ std::string QtSerialPort::LossDescription() const { return loss_description_; }
 void QtSerialPort::SetOnComm(std::function<void()> handler) { on_comm_ = std::move(handler); }
 
 void QtSerialPort::Open() {
-  if (port_.isOpen()) throw SerialError(kPortAlreadyOpen, PortName() + " is already open.");
+  if (port_.isOpen()) throw terminal::SerialError(terminal::kPortAlreadyOpen, PortName() + " is already open.");
   const std::string device = ports_.Device(comm_port_);
   if (device.empty()) {
-    throw SerialError(kNoDevice, "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
+    throw terminal::SerialError(terminal::kNoDevice,
+                                "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
   }
   OpenDevice(device);
 }
@@ -180,10 +184,10 @@ void QtSerialPort::OpenDevice(const std::string& device) {
   // Messages show the path in the ASCII view's notation: a newline or an
   // escape sequence in CORVANE_PORTS must not act in a message box.
   const std::string shown = notation::RenderEscaped(device);
-  const ParsedSettings parsed = SettingsToOpen(settings_);
+  const terminal::ParsedSettings parsed = terminal::SettingsToOpen(settings_);
   if (!parsed.settings) {
-    throw SerialError(kInvalidSettings,
-                      "Cannot open " + shown + " with the settings \"" + settings_ + "\": " + parsed.error + ".");
+    throw terminal::SerialError(terminal::kInvalidSettings, "Cannot open " + shown + " with the settings \"" +
+                                                                settings_ + "\": " + parsed.error + ".");
   }
   try {
     lock_.emplace(device, ports_.LockFolder());
@@ -249,7 +253,7 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
     CloseDevice();
   }
   loss_description_ = "The connection to " + device_ + " was lost: the device hung up or was removed.";
-  Raise(kEventLineLost);
+  Raise(terminal::kEventLineLost);
 }
 
 // The pacer delivers through a zero timer: on the event loop's next pass,
@@ -269,7 +273,7 @@ void QtSerialPort::OnReadyRead() {
 void QtSerialPort::DeliverReceive() {
   if (!port_.isOpen() || port_.bytesAvailable() == 0) return;
   receive_pacer_.ran();
-  Raise(kEventReceive);
+  Raise(terminal::kEventReceive);
 }
 
 // The handler shows its own failures; this is the last stop before Qt's event
@@ -291,12 +295,12 @@ void QtSerialPort::Raise(int event) {
 
 void QtSerialPort::RequireClosed() const {
   if (port_.isOpen()) {
-    throw SerialError(kPortAlreadyOpen, PortName() + " is open; close it first.");
+    throw terminal::SerialError(terminal::kPortAlreadyOpen, PortName() + " is open; close it first.");
   }
 }
 
 void QtSerialPort::RequireOpen() const {
-  if (!port_.isOpen()) throw SerialError(kPortNotOpen, PortName() + " is not open.");
+  if (!port_.isOpen()) throw terminal::SerialError(terminal::kPortNotOpen, PortName() + " is not open.");
 }
 
 std::string QtSerialPort::PortName() const { return "COM" + std::to_string(comm_port_); }

@@ -17,7 +17,7 @@ class AbsorbedErrors {
   void run(Step&& step) {
     try {
       step();
-    } catch (const serial::SerialError& error) {
+    } catch (const terminal::SerialError& error) {
       pending_ = error;
     }
   }
@@ -28,7 +28,7 @@ class AbsorbedErrors {
   void clear() { pending_.reset(); }
 
  private:
-  std::optional<serial::SerialError> pending_;
+  std::optional<terminal::SerialError> pending_;
 };
 
 }  // namespace terminal

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/CommaFields.h"
 
-namespace serial {
+namespace terminal {
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -22,4 +22,4 @@ std::vector<std::string_view> SplitCommaFields(std::string_view text) {
   }
 }
 
-}  // namespace serial
+}  // namespace terminal

@@ -9,7 +9,7 @@
 
 namespace terminal {
 
-using window::MenuGroup;
+using terminal::MenuGroup;
 
 // While connected, moves the connection to port n, falling back to the old
 // port number (closed) when port n does not open. The status is refreshed
@@ -56,7 +56,7 @@ void TerminalController::toggleConnection() {
 }
 
 void TerminalController::showPortFailure(int port, const std::string& description) {
-  frmMain_.ShowMessage(texts::PortNotAvailable(port) + "\r\n" + description, window::MessageIcon::None,
+  frmMain_.ShowMessage(texts::PortNotAvailable(port) + "\r\n" + description, terminal::MessageIcon::None,
                        texts::kAppTitle);
 }
 

@@ -9,7 +9,7 @@ namespace terminal {
 // Shown as any unhandled component error is, then the status refreshed: the
 // failure may have left the port in another state than the status shows.
 void TerminalController::showFailure(const std::string& description) {
-  frmMain_.ShowMessage(description, window::MessageIcon::None, texts::kAppTitle);
+  frmMain_.ShowMessage(description, terminal::MessageIcon::None, texts::kAppTitle);
   AbsorbedErrors refresh;
   refresh.run([&] { UpdateStatus(); });
 }
@@ -23,7 +23,7 @@ void TerminalController::stopReceivingOutOfMemory() {
   errors.run([&] { MSComm1_.SetPortOpen(false); });
   errors.run([&] { UpdateStatus(); });
   frmMain_.ShowMessage(texts::OutOfMemoryWhileReceiving(MSComm1_.CommPort(), state_.strReceived.size()),
-                       window::MessageIcon::None, texts::kAppTitle);
+                       terminal::MessageIcon::None, texts::kAppTitle);
 }
 
 }  // namespace terminal

@@ -10,8 +10,8 @@
 
 namespace terminal {
 
-void TerminalController::chooseSetting(window::MenuGroup group, int index) {
-  const auto items = window::MenuItems(group);
+void TerminalController::chooseSetting(terminal::MenuGroup group, int index) {
+  const auto items = terminal::MenuItems(group);
   const auto item = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.index == index; });
   if (item == items.end()) return;
   checkOnly(group, index);
@@ -29,7 +29,7 @@ void TerminalController::chooseSetting(window::MenuGroup group, int index) {
 void TerminalController::ApplySettings(std::string_view partial) {
   const bool wasOpen = MSComm1_.PortOpen();
   if (wasOpen) closePort();
-  MSComm1_.SetSettings(serial::MergeSettings(MSComm1_.Settings(), partial));
+  MSComm1_.SetSettings(terminal::MergeSettings(MSComm1_.Settings(), partial));
   AbsorbedErrors errors;
   if (wasOpen) errors.run([&] { MSComm1_.SetPortOpen(true); });
   UpdateStatus();

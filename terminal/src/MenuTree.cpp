@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace window {
+namespace terminal {
 namespace {
 
 constexpr std::array kCom{MenuItem{1, "Com &1", true}, MenuItem{2, "Com &2"}, MenuItem{3, "Com &3"},
@@ -62,4 +62,4 @@ std::string_view MenuCaption(MenuGroup group) {
   return {};
 }
 
-}  // namespace window
+}  // namespace terminal

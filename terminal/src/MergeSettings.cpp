@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace serial {
+namespace terminal {
 namespace {
 
 // End of the field starting at `start`: its comma, or the end of the text.
@@ -22,18 +22,17 @@ std::string_view Slice(std::string_view text, std::size_t start, std::size_t end
 
 std::string MergeSettings(std::string_view current, std::string_view partial) {
   std::string merged;
-  std::size_t in_partial = 0;
-  std::size_t in_current = 0;
+  std::size_t inPartial = 0;
+  std::size_t inCurrent = 0;
   for (int field = 0; field < 4; ++field) {
-    const auto partial_end = FieldEnd(partial, in_partial);
-    const auto current_end = FieldEnd(current, in_current);
+    const auto partialEnd = FieldEnd(partial, inPartial);
+    const auto currentEnd = FieldEnd(current, inCurrent);
     if (field > 0) merged += ',';
-    merged +=
-        partial_end == in_partial ? Slice(current, in_current, current_end) : Slice(partial, in_partial, partial_end);
-    in_partial = partial_end + 1;
-    in_current = current_end + 1;
+    merged += partialEnd == inPartial ? Slice(current, inCurrent, currentEnd) : Slice(partial, inPartial, partialEnd);
+    inPartial = partialEnd + 1;
+    inCurrent = currentEnd + 1;
   }
   return merged;
 }
 
-}  // namespace serial
+}  // namespace terminal

@@ -8,7 +8,7 @@
 
 namespace terminal {
 
-using window::TextLine;
+using terminal::TextLine;
 
 void TerminalController::selectAll() {
   frmMain_.SetSelStart(TextLine::Output, 0);

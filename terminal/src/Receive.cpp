@@ -4,13 +4,13 @@
 
 namespace terminal {
 
-using window::TextLine;
+using terminal::TextLine;
 
 void TerminalController::receive() {
   const int event = MSComm1_.CommEvent();
-  if (event == serial::kEventReceive) {
+  if (event == terminal::kEventReceive) {
     append(MSComm1_.Input());
-  } else if (event == serial::kEventLineLost) {
+  } else if (event == terminal::kEventLineLost) {
     // The port has closed under us. Refresh first, so that the window behind
     // the message already reads "Disconnected" with Send disabled.
     UpdateStatus();

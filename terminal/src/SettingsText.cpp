@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-namespace serial {
+namespace terminal {
 namespace {
 
 #ifdef _WIN32
@@ -65,13 +65,13 @@ ParsedSettings ParseSettings(std::string_view text) {
   if (!speed) return Refuse("speed", fields[0], "is not a whole number of bits per second above 0");
   const auto parity = ParseParity(fields[1]);
   if (!parity) return Refuse("parity", fields[1], "is not one of E, M, N, O, S");
-  const auto data_bits = ParsePositive(fields[2]);
-  if (!data_bits || *data_bits < 4 || *data_bits > 8) {
+  const auto dataBits = ParsePositive(fields[2]);
+  if (!dataBits || *dataBits < 4 || *dataBits > 8) {
     return Refuse("number of data bits", fields[2], "is not 4 to 8");
   }
-  const auto stop_bits = ParseStopBits(fields[3]);
-  if (!stop_bits) return Refuse("number of stop bits", fields[3], "is not 1, 1.5 or 2");
-  return {LineSettings{*speed, *parity, *data_bits, *stop_bits}, {}};
+  const auto stopBits = ParseStopBits(fields[3]);
+  if (!stopBits) return Refuse("number of stop bits", fields[3], "is not 1, 1.5 or 2");
+  return {LineSettings{*speed, *parity, *dataBits, *stopBits}, {}};
 }
 
 namespace {
@@ -79,10 +79,10 @@ namespace {
 // Why this system cannot carry the settings out, in words that follow a
 // colon, or "" when it can.
 std::string UnsupportedHere(const LineSettings& settings) {
-  if (settings.data_bits < 5) {
-    return std::to_string(settings.data_bits) + " data bits cannot be set on this system (the line would run 8)";
+  if (settings.dataBits < 5) {
+    return std::to_string(settings.dataBits) + " data bits cannot be set on this system (the line would run 8)";
   }
-  if (settings.stop_bits == StopBits::kOneAndHalf && !kHasOneAndHalfStopBits) {
+  if (settings.stopBits == StopBits::kOneAndHalf && !kHasOneAndHalfStopBits) {
     return "1.5 stop bits cannot be set on this system (the line would run 1)";
   }
   return {};
@@ -98,4 +98,4 @@ ParsedSettings SettingsToOpen(std::string_view text) {
   return {{}, std::move(refusal)};
 }
 
-}  // namespace serial
+}  // namespace terminal

@@ -9,16 +9,16 @@
 
 namespace terminal {
 
-using window::MenuGroup;
+using terminal::MenuGroup;
 
 void TerminalController::startup() {
   state_.bAscii = true;
-  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
+  frmMain_.ShowReceived(state_.strReceived, notation::ViewOf(state_.bAscii));
   clear(1);  // also removes the output line's design text
   clear(2);
   std::vector<std::string> failures;
   if (!FindPorts(failures)) {
-    frmMain_.ShowMessage(texts::NoPorts(failures), window::MessageIcon::None, texts::kNoPortsTitle);
+    frmMain_.ShowMessage(texts::NoPorts(failures), terminal::MessageIcon::None, texts::kNoPortsTitle);
     frmMain_.EndProgram();
     return;
   }
@@ -32,13 +32,13 @@ void TerminalController::startup() {
 bool TerminalController::FindPorts(std::vector<std::string>& failures) {
   AbsorbedErrors errors;
   bool found = false;
-  for (int n = serial::kPortCount; n >= 1; --n) {
+  for (int n = terminal::kPortCount; n >= 1; --n) {
     errors.run([&] { MSComm1_.SetCommPort(n); });
     errors.clear();
     errors.run([&] { MSComm1_.SetPortOpen(true); });
     if (errors.pending()) {
       frmMain_.SetMenuEnabled(MenuGroup::Com, n, false);
-      if (errors.number() != serial::kNoDevice)
+      if (errors.number() != terminal::kNoDevice)
         failures.insert(failures.begin(), texts::PortFailure(n, errors.description()));
     } else {
       found = true;

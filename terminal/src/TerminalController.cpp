@@ -11,11 +11,11 @@
 
 namespace terminal {
 
-using window::MenuGroup;
-using window::TextLine;
-using window::WindowEvent;
+using terminal::MenuGroup;
+using terminal::TextLine;
+using terminal::WindowEvent;
 
-TerminalController::TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1,
+TerminalController::TerminalController(terminal::MainWindow& frmMain, terminal::SerialPort& MSComm1,
                                        bytes::ByteLog& strReceived)
     : frmMain_(frmMain), MSComm1_(MSComm1), state_{.strReceived = strReceived, .strOutput = {}} {}
 
@@ -38,7 +38,7 @@ template <typename Handler>
 void TerminalController::deliver(Handler&& handler) {
   try {
     handler();
-  } catch (const serial::SerialError& error) {
+  } catch (const terminal::SerialError& error) {
     showFailure(error.description());
   } catch (const std::bad_alloc&) {
     showFailure(texts::kOutOfMemory);
@@ -76,14 +76,14 @@ std::string TerminalController::render(std::string_view bytes) const {
 void TerminalController::caretToEnd(TextLine line) { frmMain_.SetSelStart(line, frmMain_.TextLength(line)); }
 
 void TerminalController::checkOnly(MenuGroup group, int index) {
-  for (const auto& item : window::MenuItems(group)) frmMain_.SetMenuChecked(group, item.index, item.index == index);
+  for (const auto& item : terminal::MenuItems(group)) frmMain_.SetMenuChecked(group, item.index, item.index == index);
 }
 
 void TerminalController::help(int index) {
   if (index == 0) {
-    frmMain_.ShowMessage(texts::kHelp, window::MessageIcon::Information, texts::kHelpTitle);
+    frmMain_.ShowMessage(texts::kHelp, terminal::MessageIcon::Information, texts::kHelpTitle);
   } else if (index == 1) {
-    frmMain_.ShowMessage(texts::kAbout, window::MessageIcon::None, texts::kAboutTitle);
+    frmMain_.ShowMessage(texts::kAbout, terminal::MessageIcon::None, texts::kAboutTitle);
   }
 }
 

@@ -5,14 +5,14 @@
 
 namespace terminal {
 
-using window::TextLine;
+using terminal::TextLine;
 
 void TerminalController::switchView(int index) {
   if (index != 0 && index != 1) return;
   commit();  // decoded in the view in force before the switch
-  checkOnly(window::MenuGroup::View, index);
+  checkOnly(terminal::MenuGroup::View, index);
   state_.bAscii = index == 0;
-  frmMain_.ShowReceived(state_.strReceived, state_.bAscii);
+  frmMain_.ShowReceived(state_.strReceived, notation::ViewOf(state_.bAscii));
   frmMain_.SetOutputText(render(state_.strOutput));
   caretToEnd(TextLine::Response);
   caretToEnd(TextLine::Output);

@@ -75,7 +75,7 @@ Compositor::Compositor(Kind kind) {
                                                      log});
   }
   std::string socket;
-  const bool up = test_support::PollUntil(
+  const bool up = testkit::PollUntil(
       [&] {
         socket = EntryStartingWith(runtime, "wayland-", ".lock");
         ipc_ = kind == Kind::Sway ? EntryStartingWith(runtime, "sway-ipc.") : "none";
@@ -119,7 +119,7 @@ void Compositor::CloseWindowOf(pid_t pid) const {
 
 std::optional<std::string> Compositor::FocusedAppIdOf(pid_t pid, std::chrono::milliseconds limit) const {
   std::optional<std::string> appId;
-  test_support::PollUntil(
+  testkit::PollUntil(
       [&] {
         const QByteArray tree = QByteArray::fromStdString(Run({CORVANE_SWAYMSG, "-s", ipc_, "-t", "get_tree"}));
         const QJsonObject window = WindowOf(QJsonDocument::fromJson(tree).object(), pid);

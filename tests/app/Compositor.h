@@ -45,7 +45,7 @@ class Compositor {
   std::optional<std::string> FocusedAppIdOf(pid_t pid, std::chrono::milliseconds limit) const;
 
  private:
-  test_support::TempFolder runtime_{"corvane-wayland"};
+  testkit::TempFolder runtime_{"corvane-wayland"};
   std::optional<RunningProgram> sway_;
   std::optional<ScopedVariable> runtimeDir_;
   std::optional<ScopedVariable> socket_;

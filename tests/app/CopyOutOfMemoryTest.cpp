@@ -51,7 +51,7 @@ TEST_P(CopyOutOfMemoryTest, LeavesTheClipboardAsItWasSaysWhyAndKeepsEveryByte) {
     if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
     x.emplace();
   }
-  test_support::Pty device;
+  pty::Pty device;
   const ScopedVariable platform("QT_QPA_PLATFORM", GetParam());
   std::optional<ScopedVariable> display;
   if (x) display.emplace("DISPLAY", x->Display());
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(App, CopyOutOfMemoryTest, testing::Values(std::string("
 // An exception out of an event handler, whatever threw it, is shown and the
 // event is dropped; the program and what it received live on.
 TEST(EventFailureTest, IsShownAndTheProgramRunsOnWithItsBytes) {
-  test_support::Pty device;
+  pty::Pty device;
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
   device.WriteAll("kept");

@@ -28,12 +28,12 @@ class DevicePathTest : public testing::Test {
   // "\xFF\xFE" is no UTF-8 at all.
   std::string notUtf8(const char* stem) const { return (folder_ / stem).string() + "-\xFF\xFE"; }
 
-  const test_support::TempFolder temp_{"corvane-path"};
+  const testkit::TempFolder temp_{"corvane-path"};
   const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(DevicePathTest, ALinkWhoseNameIsNotUtf8OpensAndReceives) {
-  test_support::Pty device;
+  pty::Pty device;
   const std::string link = notUtf8("com");
   fs::create_symlink(device.SlavePath(), link);
   RunningProgram corvane(CORVANE_UNDER_TEST, {link});

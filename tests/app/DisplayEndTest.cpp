@@ -32,14 +32,14 @@ class DisplayEndTest : public testing::TestWithParam<Ending> {};
 TEST_P(DisplayEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
   XServer server;
-  test_support::Pty device;
+  pty::Pty device;
   std::filesystem::path lockFile;
   {
     const ScopedVariable display("DISPLAY", server.Display());
     const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
     RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
     ASSERT_EQ(corvane.readLine(10s), "connected");
-    const std::vector<std::string> locks = test_support::LockFilesOf(corvane.pid());
+    const std::vector<std::string> locks = testkit::LockFilesOf(corvane.pid());
     ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
     lockFile = std::filesystem::path("/var/lock") / locks[0];
     ASSERT_TRUE(device.Exclusive());

@@ -31,7 +31,7 @@ bool Catches(pid_t pid, int signal) {
 // The devices as the ASCII view writes them: a control character from the
 // environment must not act on the user's terminal.
 TEST(MainTest, SaysWhichListedDevicesItIgnoresAndEndsOnAStopSignal) {
-  test_support::Pty device;
+  pty::Pty device;
   const std::string ports = device.SlavePath() + ",,,,/dev/five,/dev/\x1B]0;TITLE\x07six\n";
   setenv("CORVANE_PORTS", ports.c_str(), 1);
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
@@ -62,7 +62,7 @@ TEST(MainTest, EndsOnAStopSignalWhileTheNoPortMessageWaits) {
 // startup (exit 141), and a SIGPIPE from anywhere later ended it with the
 // lock file left behind.
 TEST(MainTest, AWriteToAClosedPipeOrASigpipeDoesNotEndIt) {
-  test_support::Pty device;
+  pty::Pty device;
   const std::string ports = device.SlavePath() + ",,,,/dev/five";
   setenv("CORVANE_PORTS", ports.c_str(), 1);
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::ClosedPipe);
@@ -99,7 +99,7 @@ TEST(MainTest, StartingWithTooFewFileDescriptorsEndsWithAMessage) {
 // allowed thousands. Each now starts, as far as the line about the fifth
 // device, and ends on a stop signal.
 TEST(MainTest, ALowSoftLimitIsRaisedFarEnoughWhenTheHardOneAllows) {
-  test_support::Pty device;
+  pty::Pty device;
   for (const char* limit : {"--nofile=10:20000", "--nofile=31:20000", "--nofile=34:20000"}) {
     const ScopedVariable ports("CORVANE_PORTS", device.SlavePath() + ",,,,/dev/five");
     RunningProgram corvane("/usr/bin/prlimit", {limit, CORVANE_EXECUTABLE}, RunningProgram::Errors::Read);

@@ -40,14 +40,14 @@ TEST_P(OutOfMemoryTest, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAn
     if (!XServer::Installed()) GTEST_SKIP() << "needs Xvfb at " CORVANE_XVFB " (scripts/install-deps installs it)";
     x.emplace();
   }
-  test_support::Pty device;
+  pty::Pty device;
   const ScopedVariable platformVariable("QT_QPA_PLATFORM", platform);
   std::optional<ScopedVariable> display;
   if (x) display.emplace("DISPLAY", x->Display());
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath(), "--headroom-mb", std::to_string(headroomMb)});
   ASSERT_EQ(corvane.readLine(10s), "connected");
 
-  test_support::Background flood([&](std::stop_token stop) {
+  testkit::Background flood([&](std::stop_token stop) {
     const std::string chunk(64 * 1024, '\x01');  // "\x01" on screen: four characters a byte
     while (!stop.stop_requested()) device.WriteSome(chunk, 50ms);
   });

@@ -30,7 +30,7 @@ int MsLeft(Clock::time_point deadline) {
 // a program started on a machine with no display (a distribution's build)
 // would otherwise fail to connect to one and end before it does anything.
 std::vector<std::string> ProgramEnvironment() {
-  std::vector<std::string> variables = test_support::ThisEnvironment();
+  std::vector<std::string> variables = testkit::ThisEnvironment();
   if (getenv("QT_QPA_PLATFORM") == nullptr) variables.emplace_back("QT_QPA_PLATFORM=offscreen");
   return variables;
 }
@@ -48,15 +48,13 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
   if (err[0] >= 0) close(err[0]);
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
-  const int errorStream = errors == Errors::Read         ? out[1]
-                          : errors == Errors::ClosedPipe ? err[1]
-                                                         : test_support::kInherited;
+  const int errorStream = errors == Errors::Read ? out[1] : errors == Errors::ClosedPipe ? err[1] : testkit::kInherited;
   // This process ignores SIGPIPE, so that writing to a program that died
   // fails the test instead of ending the test run; the program starts with
   // every signal at its default all the same (Spawn).
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    pid_ = test_support::Spawn(argv, ProgramEnvironment(), {in[0], out[1], errorStream});
+    pid_ = testkit::Spawn(argv, ProgramEnvironment(), {in[0], out[1], errorStream});
   } catch (...) {
     for (const int fd : {in[0], in[1], out[0], out[1], err[1]}) {
       if (fd >= 0) close(fd);
@@ -124,7 +122,7 @@ void RunningProgram::signal(int number) const {
 
 std::optional<int> RunningProgram::waitForExit(std::chrono::milliseconds limit) {
   int status = 0;
-  if (pid_ <= 0 || !test_support::PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
+  if (pid_ <= 0 || !testkit::PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
     return std::nullopt;
   }
   pid_ = -1;

@@ -29,7 +29,7 @@ class RunningWindowTest : public testing::Test {
     corvane_.emplace(CORVANE_EXECUTABLE, std::vector<std::string>{});
   }
 
-  test_support::Pty device_;
+  pty::Pty device_;
   const ScopedVariable platform_{"QT_QPA_PLATFORM", "xcb"};
   const ScopedVariable ports_{"CORVANE_PORTS", device_.SlavePath()};
   std::optional<XServer> server_;

@@ -57,8 +57,8 @@ class SaveFailureTest : public testing::Test {
            reason;
   }
 
-  test_support::Pty device_;
-  const test_support::TempFolder temp_{"corvane-save"};
+  pty::Pty device_;
+  const testkit::TempFolder temp_{"corvane-save"};
   const fs::path& folder_ = temp_.path();
   bool mounted_ = false;
 };

@@ -32,8 +32,8 @@ TEST(SaveReplaceTest, AnsweringYesReplacesTheFileAndTheProgramEndsCleanly) {
   // the dialog is still open.
   for (const bool endInputAtOnce : {false, true}) {
     SCOPED_TRACE(endInputAtOnce ? "input ends while the dialog is open" : "input ends after the save");
-    test_support::Pty device;
-    const test_support::TempFolder temp{"corvane-replace"};
+    pty::Pty device;
+    const testkit::TempFolder temp{"corvane-replace"};
     const fs::path target = temp.path() / "received.bin";
     std::ofstream(target) << "what was there before";
 

@@ -19,10 +19,10 @@ using namespace std::chrono_literals;
 class StopSignalTest : public testing::TestWithParam<int> {};
 
 TEST_P(StopSignalTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
-  test_support::Pty device;
+  pty::Pty device;
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
-  const std::vector<std::string> locks = test_support::LockFilesOf(corvane.pid());
+  const std::vector<std::string> locks = testkit::LockFilesOf(corvane.pid());
   ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
   const std::filesystem::path lockFile = std::filesystem::path("/var/lock") / locks[0];
   ASSERT_TRUE(device.Exclusive());

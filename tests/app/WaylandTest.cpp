@@ -36,7 +36,7 @@ class WaylandEndTest : public testing::TestWithParam<Ending> {};
 
 TEST_P(WaylandEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
   if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
-  test_support::Pty device;
+  pty::Pty device;
   std::filesystem::path lockFile;
   {
     Compositor compositor;
@@ -48,7 +48,7 @@ TEST_P(WaylandEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
     RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
     ASSERT_EQ(corvane.readLine(10s), "connected");
     ASSERT_TRUE(compositor.FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
-    const std::vector<std::string> locks = test_support::LockFilesOf(corvane.pid());
+    const std::vector<std::string> locks = testkit::LockFilesOf(corvane.pid());
     ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
     lockFile = std::filesystem::path("/var/lock") / locks[0];
     ASSERT_TRUE(device.Exclusive());
@@ -81,7 +81,7 @@ class WaylandWindowTest : public testing::Test {
     compositor_.emplace();
   }
 
-  test_support::Pty device_;
+  pty::Pty device_;
   std::optional<Compositor> compositor_;
 };
 
@@ -142,7 +142,7 @@ class WaylandDecorationsTest : public testing::TestWithParam<Decorating> {};
 // bar instead, with a close button only, and asks for no frame.
 TEST_P(WaylandDecorationsTest, HaveNoMinimizeOrMaximizeButton) {
   if (!Compositor::Installed()) GTEST_SKIP() << Compositor::kMissing;
-  test_support::Pty device;
+  pty::Pty device;
   const Compositor compositor(GetParam().compositor);
   RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");

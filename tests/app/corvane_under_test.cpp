@@ -52,8 +52,8 @@
 #include "app/Program.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void Run(app::Corvane& corvane, const std::string& line) {
   } else if (command == "selection") {
     Say("selection " + QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString());
   } else if (command == "save") {
-    const test_support::SaveDialogAnswer answer(QString::fromStdString(argument));
+    const testkit::SaveDialogAnswer answer(QString::fromStdString(argument));
     emit response.saveRequested();
   } else if (command == "decorations") {
     const QWindow* handle = corvane.frmMain().windowHandle();
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  test_support::ModalWatcher watcher([&watcher] {
+  testkit::ModalWatcher watcher([&watcher] {
     const auto& box = watcher.seen().back();
     Say("message " + box.title.toStdString() + ": " + QString(box.text).replace('\n', '|').toStdString());
   });
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);  // first: a command may throw
       if (line == "status") {
-        Say("status " + corvane.frmMain().statusPanel(1).toStdString() + "|" +
+        Say("status " + corvane.frmMain().statusPanel(terminal::kConnectionPanel).toStdString() + "|" +
             std::to_string(corvane.state().strReceived.size()));
       } else {
         Run(corvane, line);

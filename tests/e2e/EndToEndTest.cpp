@@ -19,14 +19,14 @@
 #include "serial/QtSerialPort.h"
 #include "testkit/Background.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using window::MenuGroup;
+using terminal::MenuGroup;
 
 constexpr int kWaitMs = 5000;
 
@@ -52,10 +52,10 @@ class EndToEndTest : public ::testing::Test {
   }
   void connect() {
     frmMain.connectAction()->trigger();
-    ASSERT_EQ(frmMain.statusPanel(1), "Connected");
+    ASSERT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Connected");
   }
   // Reads from a device while the event loop runs, so queued writes go out.
-  std::string readFrom(test_support::Pty& device, std::size_t count) {
+  std::string readFrom(pty::Pty& device, std::size_t count) {
     std::string got;
     const bool complete = QTest::qWaitFor(
         [&] {
@@ -76,8 +76,8 @@ class EndToEndTest : public ::testing::Test {
 
   const std::string linkDir_ = std::filesystem::temp_directory_path() / ("corvane-e2e-" + std::to_string(getpid()));
   const std::string link_ = linkDir_ + "/com1";
-  std::unique_ptr<test_support::Pty> device1 = std::make_unique<test_support::Pty>();
-  std::unique_ptr<test_support::Pty> device2 = std::make_unique<test_support::Pty>();
+  std::unique_ptr<pty::Pty> device1 = std::make_unique<pty::Pty>();
+  std::unique_ptr<pty::Pty> device2 = std::make_unique<pty::Pty>();
   app::Corvane corvane{serial::PortMap({link_, device2->SlavePath()})};
   window::QtMainWindow& frmMain = corvane.frmMain();
 };
@@ -119,7 +119,7 @@ TEST_F(EndToEndTest, ReceivedBytesAreShownInBothViews) {
   EXPECT_TRUE(responseShows("A\\r\\x00\\\\"));
   frmMain.menuAction(MenuGroup::View, 1)->trigger();
   EXPECT_EQ(frmMain.responseLine()->text(), " 41 0D 00 5C");
-  EXPECT_EQ(frmMain.statusPanel(4), "HEX");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kViewPanel), "HEX");
   device1->WriteAll("\xFF");
   EXPECT_TRUE(responseShows(" 41 0D 00 5C FF"));
   frmMain.menuAction(MenuGroup::View, 0)->trigger();
@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, AMegabyteBurstArrivesCompleteAndInOrder) {
   std::string burst(1 << 20, '\0');
   std::mt19937 random(7);
   for (char& c : burst) c = static_cast<char>(random());
-  test_support::Background writer([&](std::stop_token) { device1->WriteAll(burst); });
+  testkit::Background writer([&](std::stop_token) { device1->WriteAll(burst); });
   const bool complete = QTest::qWaitFor([&] { return corvane.state().strReceived.size() >= burst.size(); }, 20000);
   ASSERT_NO_THROW(writer.finish());
   ASSERT_TRUE(complete);
@@ -143,8 +143,8 @@ TEST_F(EndToEndTest, ASpeedChangeWhileConnectedReachesTheDevice) {
   connect();
   frmMain.menuAction(MenuGroup::Speed, 12)->trigger();  // "256,000"
   frmMain.menuAction(MenuGroup::Stop, 2)->trigger();    // "&2"
-  EXPECT_EQ(frmMain.statusPanel(1), "Connected");
-  EXPECT_EQ(frmMain.statusPanel(3), "256000,N,8,2");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Connected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kSettingsPanel), "256000,N,8,2");
   EXPECT_EQ(device1->LineSpeed(), 256000u);
   EXPECT_EQ(device1->StopBits(), 2);
 }
@@ -152,8 +152,8 @@ TEST_F(EndToEndTest, ASpeedChangeWhileConnectedReachesTheDevice) {
 TEST_F(EndToEndTest, SwitchingPortsWhileConnectedMovesTheLine) {
   connect();
   frmMain.menuAction(MenuGroup::Com, 2)->trigger();
-  EXPECT_EQ(frmMain.statusPanel(1), "Connected");
-  EXPECT_EQ(frmMain.statusPanel(2), "COM2");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Connected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kPortPanel), "COM2");
   device2->WriteAll("two");
   EXPECT_TRUE(responseShows("two"));
 }
@@ -162,13 +162,13 @@ TEST_F(EndToEndTest, ADeviceHeldByAnotherProgramIsRefusedWithTheReason) {
   serial::QtSerialPort holder(serial::PortMap({device2->SlavePath()}));
   holder.SetPortOpen(true);
   connect();
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   frmMain.menuAction(MenuGroup::Com, 2)->trigger();
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com2 is not available.\n"));
   EXPECT_TRUE(watcher.seen()[0].text.contains("locked")) << watcher.seen()[0].text.toStdString();
-  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
-  EXPECT_EQ(frmMain.statusPanel(2), "COM1");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Disconnected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kPortPanel), "COM1");
 
   holder.Output("still mine");  // the other program's connection is untouched
   EXPECT_EQ(readFrom(*device2, 10), "still mine");
@@ -178,17 +178,17 @@ TEST_F(EndToEndTest, ALostDeviceEndsInOneMessageAndCanBeReconnected) {
   connect();
   device1->WriteAll("before");
   ASSERT_TRUE(responseShows("before"));
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   device1->HangUp();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.seen().empty(); }, kWaitMs));
   EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.seen().size() > 1; }, 300)) << "a second message came";
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(watcher.seen()[0].text.startsWith("Com1 is not available.\n"));
-  EXPECT_EQ(frmMain.statusPanel(1), "Disconnected");
+  EXPECT_EQ(frmMain.statusPanel(terminal::kConnectionPanel), "Disconnected");
   EXPECT_FALSE(frmMain.sendButton()->isEnabled());
   EXPECT_EQ(frmMain.responseLine()->text(), "before");
 
-  device1 = std::make_unique<test_support::Pty>();  // the device is back, at the same path
+  device1 = std::make_unique<pty::Pty>();  // the device is back, at the same path
   repoint(device1->SlavePath());
   connect();
   device1->WriteAll("after");

@@ -22,12 +22,12 @@
 #include "terminal/SerialPort.h"
 #include "testkit/Background.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
 
-using window::MenuGroup;
+using terminal::MenuGroup;
 
 constexpr int kWaitMs = 5000;
 
@@ -50,7 +50,7 @@ class NothingReadIsLostTest : public ::testing::Test {
     if (!frmMain.isVisible()) frmMain.show();
     if (frmMain.statusPanel(1) == "Connected") frmMain.connectAction()->trigger();
     if (frmMain.statusPanel(2) != "COM1") frmMain.menuAction(MenuGroup::Com, 1)->trigger();
-    device1 = std::make_unique<test_support::Pty>();
+    device1 = std::make_unique<pty::Pty>();
     std::filesystem::remove(link_);
     std::filesystem::create_symlink(device1->SlavePath(), link_);
     frmMain.connectAction()->trigger();
@@ -66,8 +66,8 @@ class NothingReadIsLostTest : public ::testing::Test {
   const std::string linkDir_ =
       std::filesystem::temp_directory_path() / ("corvane-nothing-lost-" + std::to_string(getpid()));
   const std::string link_ = linkDir_ + "/com1";
-  std::unique_ptr<test_support::Pty> device1 = std::make_unique<test_support::Pty>();
-  test_support::Pty device2;
+  std::unique_ptr<pty::Pty> device1 = std::make_unique<pty::Pty>();
+  pty::Pty device2;
   app::Corvane corvane{serial::PortMap({link_, device2.SlavePath()})};
   window::QtMainWindow& frmMain = corvane.frmMain();
 };
@@ -140,7 +140,7 @@ TEST_F(NothingReadIsLostTest, AStreamDuringSettingsChangesArrivesWithNoRecordMis
     std::snprintf(record, sizeof record, "%05d,", i);
     sent += record;
   }
-  test_support::Background device([&](std::stop_token) {
+  testkit::Background device([&](std::stop_token) {
     for (int i = 0; i < kRecords; ++i) {
       device1->WriteAll(sent.substr(static_cast<std::size_t>(i) * 6, 6));
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -163,7 +163,7 @@ TEST_F(NothingReadIsLostTest, ALossShowsTheLastBytesFirstAndASecondLossIsReporte
     events.push_back(corvane.MSComm1().CommEvent());
     corvane.controller().onComm();
   });
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   std::string shown;
   for (const char* last : {"one", "two"}) {
     shown += last;
@@ -175,10 +175,10 @@ TEST_F(NothingReadIsLostTest, ALossShowsTheLastBytesFirstAndASecondLossIsReporte
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.seen().size() > messages; }, kWaitMs)) << last;
     EXPECT_EQ(received(), shown) << last;
     ASSERT_FALSE(events.empty()) << last;
-    EXPECT_EQ(events.back(), serial::kEventLineLost) << last;
+    EXPECT_EQ(events.back(), terminal::kEventLineLost) << last;
     EXPECT_EQ(frmMain.statusPanel(1), "Disconnected") << last;
 
-    device1 = std::make_unique<test_support::Pty>();
+    device1 = std::make_unique<pty::Pty>();
     std::filesystem::remove(link_);
     std::filesystem::create_symlink(device1->SlavePath(), link_);
     frmMain.connectAction()->trigger();

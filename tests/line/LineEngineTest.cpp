@@ -101,7 +101,7 @@ class ReceivedEngineTest : public testing::Test {
   void Show(std::string_view bytes) {
     log_.clear();
     log_.append(bytes);
-    text_ = ReceivedText(log_, true);
+    text_ = ReceivedText(log_, notation::View::Ascii);
     engine_.Reset();
   }
   void Append(std::string_view bytes) {
@@ -226,7 +226,7 @@ struct Source {
 LineEngine& OverReceived(const std::u32string& text, std::shared_ptr<void>& owner) {
   struct Held {
     bytes::ByteLog log;
-    ReceivedText text{log, true};
+    ReceivedText text{log, notation::View::Ascii};
     LineEngine engine{TextRef(text), Align::Right};
   };
   auto held = std::make_shared<Held>();

@@ -22,11 +22,11 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
   return bytes;
 }
 
-std::string Rendering(std::string_view bytes, bool ascii) { return notation::Render(notation::ViewOf(ascii), bytes); }
+std::string Rendering(std::string_view bytes, notation::View view) { return notation::Render(view, bytes); }
 
-class ReceivedTextTest : public testing::TestWithParam<bool> {
+class ReceivedTextTest : public testing::TestWithParam<notation::View> {
  protected:
-  bool ascii() const { return GetParam(); }
+  notation::View view() const { return GetParam(); }
 };
 
 TEST_P(ReceivedTextTest, EveryRangeAndEveryCharacterIsThatOfTheWholeRendering) {
@@ -34,8 +34,8 @@ TEST_P(ReceivedTextTest, EveryRangeAndEveryCharacterIsThatOfTheWholeRendering) {
   const std::string bytes = RandomBytes(40000, 3);
   bytes::ByteLog log;
   log.append(bytes);
-  const ReceivedText text(log, ascii());
-  const std::string whole = Rendering(bytes, ascii());
+  const ReceivedText text(log, view());
+  const std::string whole = Rendering(bytes, view());
   ASSERT_EQ(text.Length(), whole.size());
   EXPECT_EQ(text.Render(0, whole.size()), whole);
 
@@ -58,13 +58,13 @@ TEST_P(ReceivedTextTest, EveryRangeAndEveryCharacterIsThatOfTheWholeRendering) {
 TEST_P(ReceivedTextTest, AClearedLogIsReadAfresh) {
   bytes::ByteLog log;
   log.append("abcdef");
-  ReceivedText text(log, ascii());
+  ReceivedText text(log, view());
   const char32_t before = text[4];
   log.clear();
   text.Changed();
   log.append("\x01\x02\x03");
   text.Changed();
-  const std::string whole = Rendering(log.view(), ascii());
+  const std::string whole = Rendering(log.view(), view());
   for (std::size_t pos = 0; pos < whole.size(); ++pos) EXPECT_EQ(text[pos], static_cast<unsigned char>(whole[pos]));
   EXPECT_NE(text[4], before);
 }
@@ -72,22 +72,24 @@ TEST_P(ReceivedTextTest, AClearedLogIsReadAfresh) {
 TEST_P(ReceivedTextTest, TokenEdges) {
   bytes::ByteLog log;
   log.append(std::string("A\r\x1B", 3));  // ASCII "A\r\x1B", hex " 41 0D 1B"
-  const ReceivedText text(log, ascii());
+  const ReceivedText text(log, view());
   const struct {
     std::size_t pos;
     ReceivedText::Token ascii, hex;
   } cases[] = {{0, {0, 0}, {0, 0}}, {1, {1, 1}, {0, 0}}, {2, {1, 1}, {0, 0}},
                {3, {2, 3}, {1, 3}}, {6, {2, 3}, {2, 6}}, {5, {2, 3}, {1, 3}}};
   for (const auto& c : cases) {
-    const ReceivedText::Token expected = ascii() ? c.ascii : c.hex;
+    const ReceivedText::Token expected = view() == notation::View::Ascii ? c.ascii : c.hex;
     EXPECT_EQ(text.TokenAt(c.pos).byte, expected.byte) << "position " << c.pos;
     EXPECT_EQ(text.TokenAt(c.pos).start, expected.start) << "position " << c.pos;
   }
-  EXPECT_EQ(text.Render(2, 5), ascii() ? "r\\x" : "1 0");
+  EXPECT_EQ(text.Render(2, 5), view() == notation::View::Ascii ? "r\\x" : "1 0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ReceivedTextTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& view) { return view.param ? "Ascii" : "Hex"; });
+INSTANTIATE_TEST_SUITE_P(Views, ReceivedTextTest, testing::Values(notation::View::Ascii, notation::View::Hex),
+                         [](const testing::TestParamInfo<notation::View>& view) {
+                           return view.param == notation::View::Ascii ? "Ascii" : "Hex";
+                         });
 
 // Widths that differ per character, some wider than others by far, so that a
 // walk reading the wrong character or stopping short shows.
@@ -100,17 +102,17 @@ TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
   const std::string bytes = RandomBytes(30000, 5);
   bytes::ByteLog log;
   log.append(std::string_view(bytes).substr(0, 1000));
-  ReceivedText text(log, ascii());
+  ReceivedText text(log, view());
   LineEngine model(TextRef(text), Align::Right);
   model.SetWidthOf(MixedWidths);
   model.SetViewWidth(217);
   model.Reset();
 
   std::mt19937 generator(6);
-  LineView expected = ScrollToCaret(Rendering(log.view(), ascii()), MixedWidths, 217, model.Length(), {});
+  LineView expected = ScrollToCaret(Rendering(log.view(), view()), MixedWidths, 217, model.Length(), {});
   std::size_t fed = 1000;
   for (int step = 0; step < 1500; ++step) {
-    const std::string whole = Rendering(log.view(), ascii());
+    const std::string whole = Rendering(log.view(), view());
     const std::size_t caret = model.Caret();
     ASSERT_EQ(model.View(), expected) << "step " << step << " caret " << caret;
     for (std::size_t pos = expected.first; pos <= std::min(whole.size(), expected.first + 60); pos += 7) {
@@ -142,7 +144,7 @@ TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
         fed += n;
         text.Changed();
         model.TextChanged();
-        const std::string grown = Rendering(log.view(), ascii());
+        const std::string grown = Rendering(log.view(), view());
         expected = ScrollToCaret(grown, MixedWidths, 217, caret, expected);
         ASSERT_EQ(model.View(), expected) << "step " << step << " after an append";
         if (generator() % 2 == 0) {

@@ -38,7 +38,7 @@ extern char** environ;
 namespace serial {
 namespace {
 
-using test_support::Pty;
+using pty::Pty;
 using testing::AllOf;
 using testing::HasSubstr;
 
@@ -90,13 +90,13 @@ class LockFolderTest : public testing::Test {
 };
 
 // The SerialError of opening COM1 on `device`, number 0 when it opens.
-SerialError TryOpen(QtSerialPort& port) {
+terminal::SerialError TryOpen(QtSerialPort& port) {
   try {
     port.SetPortOpen(true);
-  } catch (const SerialError& error) {
+  } catch (const terminal::SerialError& error) {
     return error;
   }
-  return SerialError(0, "");
+  return terminal::SerialError(0, "");
 }
 
 // A program run for the test, killed and reaped when dropped.
@@ -218,8 +218,8 @@ TEST_P(NotALockTest, IsRefusedAtOnceNamingThePathToRemove) {
   ASSERT_EQ(::lstat(path.c_str(), &planted), 0);
 
   QtSerialPort port{PortMap({pty.SlavePath()})};
-  const SerialError error = TryOpen(port);
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  const terminal::SerialError error = TryOpen(port);
+  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
   EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr(GetParam().words),
                                          HasSubstr("Remove " + path + " and try again")));
   EXPECT_FALSE(port.PortOpen());
@@ -268,8 +268,8 @@ TEST_P(LockFormTest, ALiveOwnersLockIsRespected) {
   Write(path, text);
 
   QtSerialPort port{PortMap({pty.SlavePath()})};
-  const SerialError error = TryOpen(port);
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  const terminal::SerialError error = TryOpen(port);
+  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
   EXPECT_EQ(error.description(), pty.SlavePath() + " is locked by another program (pid " + std::to_string(owner.pid()) +
                                      "). Close it there and try again.");
   EXPECT_FALSE(port.PortOpen());
@@ -300,7 +300,7 @@ TEST_F(LockFolderTest, AnotherUsersLockLeftByAnEndedProgramNamesThePathToRemove)
   std::string description;
   try {
     const DeviceLock lock(pty.SlavePath(), kFolder);
-  } catch (const SerialError& error) {
+  } catch (const terminal::SerialError& error) {
     description = error.description();
   }
   ASSERT_EQ(::setresuid(-1, 0, -1), 0);
@@ -320,8 +320,8 @@ TEST_F(LockFolderTest, PicocomHoldingTheDeviceKeepsUsOut) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Flocked(pty.SlavePath()); }, 5000)) << picocom.Said();
 
   QtSerialPort port{PortMap({pty.SlavePath()})};
-  const SerialError error = TryOpen(port);
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  const terminal::SerialError error = TryOpen(port);
+  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
   EXPECT_EQ(error.description(), pty.SlavePath() + " is locked by another program (pid " +
                                      std::to_string(picocom.process().pid()) + "). Close it there and try again.");
   EXPECT_FALSE(port.PortOpen());
@@ -386,10 +386,10 @@ TEST_F(LockFolderTest, AFolderThatCannotBeWrittenIsReportedNotReplaced) {
   Pty pty;
   ASSERT_EQ(::mount(nullptr, kFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
   QtSerialPort port{PortMap({pty.SlavePath()})};
-  const SerialError error = TryOpen(port);
+  const terminal::SerialError error = TryOpen(port);
   ::mount(nullptr, kFolder.c_str(), nullptr, MS_REMOUNT, nullptr);
 
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
   EXPECT_THAT(error.description(),
               AllOf(HasSubstr(pty.SlavePath()), HasSubstr(kFolder), HasSubstr(std::strerror(EROFS))));
   EXPECT_FALSE(port.PortOpen());

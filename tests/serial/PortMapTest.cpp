@@ -65,7 +65,7 @@ TEST(PortMapTest, TakesTheVariableWhenSet) {
 
   EXPECT_EQ(listed.Device(1), "");
   EXPECT_EQ(listed.Device(2), "/dev/pts/7");
-  for (int n = 1; n <= kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
+  for (int n = 1; n <= terminal::kPortCount; ++n) EXPECT_EQ(empty.Device(n), "") << n;
 }
 
 TEST(PortMapTest, TheLockFolderIsTheSystemsUnlessTheEnvironmentNamesOne) {

@@ -26,7 +26,7 @@ namespace serial {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::Pty;
+using pty::Pty;
 using testing::AllOf;
 using testing::HasSubstr;
 
@@ -45,7 +45,7 @@ class Line {
   explicit Line(const std::string& device) : port_(PortMap({device})) {
     port_.SetOnComm([this] {
       events_.push_back(port_.CommEvent());
-      if (port_.CommEvent() == kEventReceive) received_ += port_.Input();
+      if (port_.CommEvent() == terminal::kEventReceive) received_ += port_.Input();
     });
   }
 
@@ -58,13 +58,13 @@ class Line {
   }
 
   // The SerialError of opening, with number 0 when the open succeeds.
-  SerialError TryOpen() {
+  terminal::SerialError TryOpen() {
     try {
       port_.SetPortOpen(true);
-    } catch (const SerialError& error) {
+    } catch (const terminal::SerialError& error) {
       return error;
     }
-    return SerialError(0, "");
+    return terminal::SerialError(0, "");
   }
 
  private:
@@ -93,7 +93,7 @@ TEST(QtSerialPortTest, CarriesEveryByteBothWaysExactlyAndInOrder) {
 
   pty.WriteAll(EveryByte());
   EXPECT_EQ(line.Receive(256), EveryByte());
-  EXPECT_THAT(line.events(), testing::Each(kEventReceive));
+  EXPECT_THAT(line.events(), testing::Each(terminal::kEventReceive));
   EXPECT_EQ(line.port().Input(), "");
 
   line.port().Output(EveryByte());
@@ -104,7 +104,7 @@ TEST(QtSerialPortTest, AppliesSpeedAndStopBitsAtOpen) {
   const struct {
     const char* settings;
     unsigned speed;
-    int stop_bits;
+    int stopBits;
   } cases[] = {
       {"9600,N,8,1", 9600, 1},
       {"14400,N,8,1", 14400, 1},
@@ -118,7 +118,7 @@ TEST(QtSerialPortTest, AppliesSpeedAndStopBitsAtOpen) {
     port.SetPortOpen(true);
     EXPECT_EQ(port.Settings(), c.settings);
     EXPECT_EQ(pty.LineSpeed(), c.speed) << c.settings;
-    EXPECT_EQ(pty.StopBits(), c.stop_bits) << c.settings;
+    EXPECT_EQ(pty.StopBits(), c.stopBits) << c.settings;
   }
 }
 
@@ -137,8 +137,8 @@ TEST(QtSerialPortTest, RefusesSettingsItCannotCarryOut) {
   };
   for (const auto& c : cases) {
     line.port().SetSettings(c.settings);
-    const SerialError error = line.TryOpen();
-    EXPECT_EQ(error.number(), kInvalidSettings) << c.settings;
+    const terminal::SerialError error = line.TryOpen();
+    EXPECT_EQ(error.number(), terminal::kInvalidSettings) << c.settings;
     EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr(c.words)));
     EXPECT_FALSE(line.port().PortOpen()) << c.settings;
   }
@@ -163,8 +163,8 @@ TEST(QtSerialPortTest, SaysWhyADeviceCannotBeOpened) {
   };
   for (const auto& c : cases) {
     Line line(c.device);
-    const SerialError error = line.TryOpen();
-    EXPECT_EQ(error.number(), kPortNotAvailable) << c.device;
+    const terminal::SerialError error = line.TryOpen();
+    EXPECT_EQ(error.number(), terminal::kPortNotAvailable) << c.device;
     EXPECT_THAT(error.description(), AllOf(HasSubstr(c.device), HasSubstr(c.words)));
     EXPECT_FALSE(line.port().PortOpen()) << c.device;
   }
@@ -183,7 +183,7 @@ TEST(QtSerialPortTest, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
   ASSERT_TRUE(QDir::setCurrent(folder.path()));
   for (const std::string& entry : {pty.SlavePath().substr(5), std::string("./link")}) {
     Line line(entry);
-    const SerialError error = line.TryOpen();
+    const terminal::SerialError error = line.TryOpen();
     EXPECT_EQ(error.number(), 0) << entry << ": " << error.description();
     pty.WriteAll("up");
     EXPECT_EQ(line.Receive(2), "up") << entry;
@@ -200,8 +200,8 @@ TEST(QtSerialPortTest, AMessageShowsControlCharactersOfThePathAsEscapes) {
 
 TEST(QtSerialPortTest, SaysWhenAPortHasNoDevice) {
   Line line("");
-  const SerialError error = line.TryOpen();
-  EXPECT_EQ(error.number(), kNoDevice);
+  const terminal::SerialError error = line.TryOpen();
+  EXPECT_EQ(error.number(), terminal::kNoDevice);
   EXPECT_THAT(error.description(), HasSubstr("No device is assigned to COM1"));
 }
 
@@ -211,8 +211,8 @@ TEST(QtSerialPortTest, FindsADeviceHeldByAnotherPortLocked) {
   holder.port().SetPortOpen(true);
   Line other(pty.SlavePath());
 
-  const SerialError error = other.TryOpen();
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  const terminal::SerialError error = other.TryOpen();
+  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
   EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("locked by another program")));
   EXPECT_FALSE(other.port().PortOpen());
   EXPECT_TRUE(holder.port().PortOpen());
@@ -256,9 +256,9 @@ TEST(QtSerialPortTest, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
   for (const std::string& path : {pty.SlavePath(), link}) {
     Line line(path);
     ASSERT_EQ(line.TryOpen().description(), "") << path;
-    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(pty.SlavePath())}) << path;
+    EXPECT_EQ(testkit::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(pty.SlavePath())}) << path;
     line.port().SetPortOpen(false);
-    EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{}) << path;
+    EXPECT_EQ(testkit::LockFilesOf(getpid()), std::vector<std::string>{}) << path;
   }
 }
 
@@ -273,18 +273,18 @@ TEST(QtSerialPortTest, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
   const bool was_set = qEnvironmentVariableIsSet("TMPDIR");
   qputenv("TMPDIR", QFile::encodeName(file));
   Line line(pty.SlavePath());
-  const SerialError error = line.TryOpen();
+  const terminal::SerialError error = line.TryOpen();
   if (was_set) {
     qputenv("TMPDIR", saved);
   } else {
     qunsetenv("TMPDIR");
   }
 
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
   EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr(file.toStdString()),
                                          HasSubstr("Set TMPDIR to a folder you may write to")));
   EXPECT_FALSE(line.port().PortOpen());
-  EXPECT_EQ(test_support::LockFilesOf(getpid()), std::vector<std::string>{});
+  EXPECT_EQ(testkit::LockFilesOf(getpid()), std::vector<std::string>{});
   EXPECT_EQ(Line(pty.SlavePath()).TryOpen().description(), "");
 }
 
@@ -295,8 +295,8 @@ TEST(QtSerialPortTest, SaysWhenTheLockFileNameWouldBeTooLong) {
   ASSERT_TRUE(QFile(QString::fromStdString(file.string())).open(QIODevice::WriteOnly));
 
   Line line(file.string());
-  const SerialError error = line.TryOpen();
-  EXPECT_EQ(error.number(), kPortNotAvailable);
+  const terminal::SerialError error = line.TryOpen();
+  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
   EXPECT_THAT(error.description(), AllOf(HasSubstr(file.string()), HasSubstr("the name of its lock file would be")));
 }
 
@@ -320,7 +320,7 @@ TEST(DeviceLockTest, TakesALockFileNameOfTheLongestLengthAllowedAndRefusesOneLon
       try {
         const DeviceLock held(device.string(), folder.path().toStdString());
         ADD_FAILURE() << "a lock file name of " << name << " characters was taken";
-      } catch (const SerialError& error) {
+      } catch (const terminal::SerialError& error) {
         EXPECT_THAT(error.description(), HasSubstr("would be " + std::to_string(name) + " characters long"));
       }
     }
@@ -369,7 +369,7 @@ TEST(QtSerialPortTest, HangUpClosesThePortOnceAndGoesQuiet) {
   // A hung-up port that stayed open would report hundreds of errors a millisecond.
   EXPECT_FALSE(QTest::qWaitFor([&] { return errors > errors_at_loss || line.events().size() > 1; }, 300));
 
-  EXPECT_EQ(line.events(), std::vector<int>{kEventLineLost});
+  EXPECT_EQ(line.events(), std::vector<int>{terminal::kEventLineLost});
   EXPECT_EQ(errors, errors_at_loss) << "errors kept coming after the port closed";
   EXPECT_FALSE(line.port().PortOpen());
   EXPECT_THAT(line.port().LossDescription(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
@@ -384,7 +384,7 @@ TEST(QtSerialPortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftW
                     [&] { return now; }};
   std::vector<std::string> deliveries;
   port.SetOnComm([&] {
-    if (port.CommEvent() == kEventReceive) deliveries.push_back(port.Input());
+    if (port.CommEvent() == terminal::kEventReceive) deliveries.push_back(port.Input());
   });
   port.SetPortOpen(true);
   const auto delivered = [&] {
@@ -414,7 +414,7 @@ TEST(QtSerialPortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
                     [] { return qint64{0}; }};
   std::string received;
   port.SetOnComm([&] {
-    if (port.CommEvent() == kEventReceive) received += port.Input();
+    if (port.CommEvent() == terminal::kEventReceive) received += port.Input();
   });
   port.SetPortOpen(true);
   pty.WriteAll("A");
@@ -424,7 +424,7 @@ TEST(QtSerialPortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   // (10 s): only the amount waiting can bring these.
   const std::string flood(4 * QtSerialPort::kHoldLimit, 'f');
   std::atomic<bool> written = false;
-  test_support::Background writer([&](std::stop_token) {
+  testkit::Background writer([&](std::stop_token) {
     pty.WriteAll(flood);
     written = true;
   });
@@ -457,7 +457,7 @@ TEST(QtSerialPortTest, AReceiveHandlerMayCloseAndReopenThePort) {
   QtSerialPort port{PortMap({pty.SlavePath()})};
   std::string received;
   port.SetOnComm([&] {
-    if (port.CommEvent() != kEventReceive) return;
+    if (port.CommEvent() != terminal::kEventReceive) return;
     received += port.Input();
     port.SetPortOpen(false);
     port.SetPortOpen(true);

@@ -28,7 +28,7 @@ using namespace std::string_literals;
 class Rig {
  public:
   virtual ~Rig() = default;
-  virtual SerialPort& port() = 0;
+  virtual terminal::SerialPort& port() = 0;
   virtual void deviceSends(const std::string& bytes) = 0;
   virtual std::string deviceReceived(std::size_t count) = 0;
   virtual void deviceGoesAway() = 0;
@@ -41,7 +41,7 @@ class Rig {
 
 class QtRig : public Rig {
  public:
-  SerialPort& port() override { return port_; }
+  terminal::SerialPort& port() override { return port_; }
   void deviceSends(const std::string& bytes) override { device_.WriteAll(bytes); }
   std::string deviceReceived(std::size_t count) override {
     std::string got;
@@ -55,8 +55,8 @@ class QtRig : public Rig {
   bool comesLate(const std::function<bool()>& happened) override { return QTest::qWaitFor(happened, 200); }
 
  private:
-  test_support::Pty device_;
-  test_support::Pty fourth_;
+  pty::Pty device_;
+  pty::Pty fourth_;
   QtSerialPort port_{PortMap({device_.SlavePath(), "", "/nonexistent/corvane-device", fourth_.SlavePath()})};
 };
 
@@ -66,7 +66,7 @@ class FakeRig : public Rig {
     port_.available = {1, 4};
     port_.withoutDevice = {2};
   }
-  SerialPort& port() override { return port_; }
+  terminal::SerialPort& port() override { return port_; }
   void deviceSends(const std::string& bytes) override { port_.arrive(bytes); }
   std::string deviceReceived(std::size_t) override {
     std::string all;
@@ -78,7 +78,7 @@ class FakeRig : public Rig {
   bool comesLate(const std::function<bool()>& happened) override { return happened(); }
 
  private:
-  terminal::testing::FakePort port_;
+  testkit::FakePort port_;
 };
 
 struct Implementation {
@@ -95,7 +95,7 @@ class SerialPortContractTest : public testing::TestWithParam<Implementation> {
   SerialPortContractTest() {
     port.SetOnComm([this] {
       events.push_back(port.CommEvent());
-      if (port.CommEvent() == kEventReceive) received += port.Input();
+      if (port.CommEvent() == terminal::kEventReceive) received += port.Input();
     });
   }
 
@@ -103,14 +103,14 @@ class SerialPortContractTest : public testing::TestWithParam<Implementation> {
   static int NumberOf(const std::function<void()>& operation) {
     try {
       operation();
-    } catch (const SerialError& error) {
+    } catch (const terminal::SerialError& error) {
       return error.number();
     }
     return 0;
   }
 
   std::unique_ptr<Rig> rig = GetParam().make();
-  SerialPort& port = rig->port();
+  terminal::SerialPort& port = rig->port();
   std::vector<int> events;
   std::string received;
 };
@@ -124,25 +124,25 @@ TEST_P(SerialPortContractTest, StartsClosedOnPortOneWithTheInitialSettings) {
 }
 
 TEST_P(SerialPortContractTest, WhileClosedOnlyTheLineItselfIsRefused) {
-  EXPECT_EQ(NumberOf([&] { port.Input(); }), kPortNotOpen);
-  EXPECT_EQ(NumberOf([&] { port.InputBeforeClose(); }), kPortNotOpen);
-  EXPECT_EQ(NumberOf([&] { port.Output("x"); }), kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.Input(); }), terminal::kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.InputBeforeClose(); }), terminal::kPortNotOpen);
+  EXPECT_EQ(NumberOf([&] { port.Output("x"); }), terminal::kPortNotOpen);
   EXPECT_EQ(NumberOf([&] { port.SetPortOpen(false); }), 0);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(0); }), kInvalidPortNumber);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(kPortCount + 1); }), kInvalidPortNumber);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(0); }), terminal::kInvalidPortNumber);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(terminal::kPortCount + 1); }), terminal::kInvalidPortNumber);
   EXPECT_EQ(port.CommPort(), 1);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(kPortCount); }), 0);
-  EXPECT_EQ(port.CommPort(), kPortCount);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(terminal::kPortCount); }), 0);
+  EXPECT_EQ(port.CommPort(), terminal::kPortCount);
   EXPECT_EQ(NumberOf([&] { port.SetSettings(" 19200 , e ,7,2"); }), 0);
   EXPECT_EQ(port.Settings(), " 19200 , e ,7,2");  // as written, not as understood
 }
 
 TEST_P(SerialPortContractTest, WhileOpenThePortAndSettingsAreFixed) {
   port.SetPortOpen(true);
-  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(9); }), kInvalidPortNumber);  // the number is checked first
-  EXPECT_EQ(NumberOf([&] { port.SetCommPort(2); }), kPortAlreadyOpen);
-  EXPECT_EQ(NumberOf([&] { port.SetSettings("300,N,8,1"); }), kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetPortOpen(true); }), terminal::kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(9); }), terminal::kInvalidPortNumber);  // the number is checked first
+  EXPECT_EQ(NumberOf([&] { port.SetCommPort(2); }), terminal::kPortAlreadyOpen);
+  EXPECT_EQ(NumberOf([&] { port.SetSettings("300,N,8,1"); }), terminal::kPortAlreadyOpen);
   EXPECT_EQ(NumberOf([&] { port.Output(""); }), 0);
   EXPECT_EQ(port.Input(), "");
   EXPECT_TRUE(port.PortOpen());
@@ -160,8 +160,9 @@ TEST_P(SerialPortContractTest, AnOpenThatFailsLeavesThePortClosedAndSaysWhy) {
     const char* settings;
     int number;
   } cases[] = {
-      {2, "9600,N,8,1", kNoDevice},     {3, "9600,N,8,1", kPortNotAvailable}, {1, "9600,Q,8,1", kInvalidSettings},
-      {1, "garbage", kInvalidSettings}, {1, "9600,N,4,1", kInvalidSettings},  {1, "9600,N,8,1.5", kInvalidSettings},
+      {2, "9600,N,8,1", terminal::kNoDevice},        {3, "9600,N,8,1", terminal::kPortNotAvailable},
+      {1, "9600,Q,8,1", terminal::kInvalidSettings}, {1, "garbage", terminal::kInvalidSettings},
+      {1, "9600,N,4,1", terminal::kInvalidSettings}, {1, "9600,N,8,1.5", terminal::kInvalidSettings},
   };
   for (const auto& c : cases) {
     port.SetCommPort(c.port);
@@ -181,7 +182,7 @@ TEST_P(SerialPortContractTest, ReceivedBytesRaiseOnCommWithCodeTwoAndComeOutOfIn
   rig->deviceSends(bytes);
   EXPECT_TRUE(rig->waitFor([&] { return received.size() >= bytes.size(); }));
   EXPECT_EQ(received, bytes);
-  EXPECT_THAT(events, testing::Each(kEventReceive));
+  EXPECT_THAT(events, testing::Each(terminal::kEventReceive));
   EXPECT_EQ(port.Input(), "");
 }
 
@@ -203,7 +204,7 @@ TEST_P(SerialPortContractTest, ALostLineIsClosedFirstThenReportedOnce) {
   // A hung-up device keeps reporting errors until it is closed; none of the
   // later ones may be a second loss.
   EXPECT_FALSE(rig->comesLate([&] { return events.size() > 1; }));
-  EXPECT_EQ(events, std::vector<int>{kEventLineLost});
+  EXPECT_EQ(events, std::vector<int>{terminal::kEventLineLost});
   EXPECT_FALSE(openWhenRaised);
   EXPECT_FALSE(port.PortOpen());
   EXPECT_NE(port.LossDescription(), "");

@@ -151,14 +151,14 @@ TEST_F(BytesTest, SwitchingViewsRerendersBothLinesFromTheBytes) {
   EXPECT_FALSE(state().bAscii);
   EXPECT_TRUE(window.isChecked(MenuGroup::View, 1));
   EXPECT_FALSE(window.isChecked(MenuGroup::View, 0));
-  EXPECT_EQ(window.panels[4], "HEX");
+  EXPECT_EQ(window.panels[terminal::kViewPanel], "HEX");
   EXPECT_EQ(window.response.selStart, window.response.text().size());
   EXPECT_EQ(window.output.selStart, window.output.text.size());
 
   view(0);
   EXPECT_EQ(window.response.text(), "A\\r");
   EXPECT_EQ(window.output.text, U"\\x00z");
-  EXPECT_EQ(window.panels[4], "ASCII");
+  EXPECT_EQ(window.panels[terminal::kViewPanel], "ASCII");
   EXPECT_EQ(state().strReceived, "A\r");
 }
 

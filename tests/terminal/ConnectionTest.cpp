@@ -11,13 +11,15 @@ TEST_F(ControllerTest, SwitchingToABusyPortFallsBackClosedOnTheOldPort) {
   port.available.erase(2);  // in use elsewhere since the probe
   port.openFailure = "/dev/pts/9 is locked by another program";
   std::string statusWhileShown;
-  window.whileMessageShown = [&](const Message&) { statusWhileShown = status() + "|" + window.connectCaption; };
+  window.whileMessageShown = [&](const testkit::Message&) {
+    statusWhileShown = status() + "|" + window.connectCaption;
+  };
   menu(MenuGroup::Com, 2);
   EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,8,1|ASCII|&Connect");
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com2 is not available.\r\n/dev/pts/9 is locked by another program");
   EXPECT_EQ(window.messages[0].title, "Quillan");
-  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
+  EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
   EXPECT_EQ(port.port, 1);
   EXPECT_FALSE(port.open);
   EXPECT_TRUE(window.isChecked(MenuGroup::Com, 1));
@@ -43,7 +45,7 @@ TEST_F(ControllerTest, ChoosingTheConnectedPortAgainReopensIt) {
   menu(MenuGroup::Com, 1);
   EXPECT_EQ(port.opens.size(), opensBefore + 1);
   EXPECT_TRUE(port.open);
-  EXPECT_EQ(window.panels[1], "Connected");
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Connected");
 }
 
 TEST_F(ControllerTest, ChoosingAPortWhileDisconnectedTouchesNoDevice) {
@@ -64,20 +66,20 @@ TEST_F(ControllerTest, ConnectFailureNamesTheCurrentPort) {
   connect();
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com3 is not available.\r\nno such device");
-  EXPECT_EQ(window.panels[1], "Disconnected");
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Disconnected");
 }
 
 TEST_F(ControllerTest, AFailingRefreshUnderPortAndConnectSkipsTheRestOfIt) {
   start();
   port.settingsReadFails = true;
-  window.panels[4] = "untouched";
+  window.panels[terminal::kViewPanel] = "untouched";
   connect();
-  EXPECT_EQ(window.panels[1], "Connected");
-  EXPECT_EQ(window.panels[2], "COM1");
-  EXPECT_EQ(window.panels[4], "untouched");
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Connected");
+  EXPECT_EQ(window.panels[terminal::kPortPanel], "COM1");
+  EXPECT_EQ(window.panels[terminal::kViewPanel], "untouched");
   menu(MenuGroup::Com, 2);
-  EXPECT_EQ(window.panels[2], "COM2");
-  EXPECT_EQ(window.panels[4], "untouched");
+  EXPECT_EQ(window.panels[terminal::kPortPanel], "COM2");
+  EXPECT_EQ(window.panels[terminal::kViewPanel], "untouched");
   EXPECT_TRUE(window.messages.empty());
 }
 
@@ -100,8 +102,8 @@ TEST_F(ControllerTest, EachSettingsItemChangesItsOwnFieldOnly) {
   for (const auto& c : cases) {
     menu(c.group, c.index);
     EXPECT_EQ(port.settings, c.settings);
-    EXPECT_EQ(window.panels[3], c.settings);
-    for (const auto& item : window::MenuItems(c.group)) {
+    EXPECT_EQ(window.panels[terminal::kSettingsPanel], c.settings);
+    for (const auto& item : terminal::MenuItems(c.group)) {
       EXPECT_EQ(window.isChecked(c.group, item.index), item.index == c.index) << c.settings;
     }
   }
@@ -122,7 +124,7 @@ TEST_F(ControllerTest, RefusedSettingsLeaveThePortClosedWithTheReason) {
   start();
   connect();
   std::string statusWhileShown;
-  window.whileMessageShown = [&](const Message&) { statusWhileShown = status(); };
+  window.whileMessageShown = [&](const testkit::Message&) { statusWhileShown = status(); };
   menu(MenuGroup::DataBits, 4);
   EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,4,1|ASCII");
   ASSERT_EQ(window.messages.size(), 1u);
@@ -138,7 +140,9 @@ TEST_F(ControllerTest, LosingTheLineTellsTheUserOnceAndDisconnects) {
   connect();
   arrive("kept");
   std::string statusWhileShown;
-  window.whileMessageShown = [&](const Message&) { statusWhileShown = window.panels[1]; };
+  window.whileMessageShown = [&](const testkit::Message&) {
+    statusWhileShown = window.panels[terminal::kConnectionPanel];
+  };
   loseLine("the connection to /dev/pts/4 was lost");
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com1 is not available.\r\nthe connection to /dev/pts/4 was lost");
@@ -149,7 +153,7 @@ TEST_F(ControllerTest, LosingTheLineTellsTheUserOnceAndDisconnects) {
   EXPECT_EQ(window.response.selStart, 4u);
 
   connect();  // the device is back
-  EXPECT_EQ(window.panels[1], "Connected");
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Connected");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 namespace terminal::testing {
 
-using window::MenuGroup;
-using Kind = window::WindowEvent::Kind;
+using terminal::MenuGroup;
+using Kind = terminal::WindowEvent::Kind;
 
 // The controller wired to a recording window and a scriptable port, driven
 // only through the events the real window and port deliver, and the way they
@@ -22,7 +22,7 @@ using Kind = window::WindowEvent::Kind;
 class ControllerTest : public ::testing::Test {
  protected:
   ControllerTest() {
-    window.setEventHandler([this](const window::WindowEvent& event) { controller.handle(event); });
+    window.setEventHandler([this](const terminal::WindowEvent& event) { controller.handle(event); });
     port.SetOnComm([this] { controller.onComm(); });
   }
 
@@ -45,12 +45,13 @@ class ControllerTest : public ::testing::Test {
 
   const TerminalState& state() const { return controller.state(); }
   std::string status() const {
-    return window.panels[1] + "|" + window.panels[2] + "|" + window.panels[3] + "|" + window.panels[4];
+    return window.panels[terminal::kConnectionPanel] + "|" + window.panels[terminal::kPortPanel] + "|" +
+           window.panels[terminal::kSettingsPanel] + "|" + window.panels[terminal::kViewPanel];
   }
 
   bytes::ByteLog received;
-  FakeWindow window;
-  FakePort port;
+  testkit::FakeWindow window;
+  testkit::FakePort port;
   TerminalController controller{window, port, received};
 };
 

@@ -16,7 +16,8 @@ struct Failure {
 };
 
 const Failure kFailures[] = {
-    {"SerialError", std::make_exception_ptr(serial::SerialError(serial::kWriteFailed, "write refused by the device")),
+    {"SerialError",
+     std::make_exception_ptr(terminal::SerialError(terminal::kWriteFailed, "write refused by the device")),
      "write refused by the device"},
     {"runtime_error", std::make_exception_ptr(std::runtime_error("the driver went away")), "the driver went away"},
     {"bad_alloc", std::make_exception_ptr(std::bad_alloc()), "Corvane ran out of memory and could not finish this."},
@@ -27,14 +28,14 @@ TEST_F(ControllerTest, AnyFailureOfAHandlerIsShownAndTheStatusRefreshed) {
   connect();
   for (const auto& failure : kFailures) {
     port.outputFails = failure.thrown;
-    window.panels[1] = "stale";
+    window.panels[terminal::kConnectionPanel] = "stale";
     window.messages.clear();
     clickSend();
     ASSERT_EQ(window.messages.size(), 1u) << failure.name;
     EXPECT_EQ(window.messages[0].text, failure.shown);
     EXPECT_EQ(window.messages[0].title, "Quillan");
-    EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
-    EXPECT_EQ(window.panels[1], "Connected") << failure.name;
+    EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
+    EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Connected") << failure.name;
     EXPECT_TRUE(port.open) << failure.name;
   }
 }
@@ -57,7 +58,7 @@ TEST_F(ControllerTest, RunningOutOfMemoryWhileReceivingClosesTheLineAndKeepsWhat
   menu(MenuGroup::Com, 3);
   arrive("12345");
   std::string statusWhileShown;
-  window.whileMessageShown = [&](const Message&) { statusWhileShown = status(); };
+  window.whileMessageShown = [&](const testkit::Message&) { statusWhileShown = status(); };
   port.inputFails = std::make_exception_ptr(std::bad_alloc());
   arrive("more");
 

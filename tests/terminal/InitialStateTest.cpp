@@ -12,11 +12,11 @@
 
 namespace {
 
-using window::MenuGroup;
+using terminal::MenuGroup;
 
 std::vector<int> CheckedIndexes(MenuGroup group) {
   std::vector<int> checked;
-  for (const auto& item : window::MenuItems(group)) {
+  for (const auto& item : terminal::MenuItems(group)) {
     if (item.initiallyChecked) checked.push_back(item.index);
   }
   return checked;
@@ -25,19 +25,19 @@ std::vector<int> CheckedIndexes(MenuGroup group) {
 TEST(InitialStateTest, TheCheckedSettingsItemsMergeToTheComponentsInitialSettings) {
   std::string settings = "1,X,1,9";  // every field differs from the initial one
   for (const MenuGroup group : {MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity, MenuGroup::Stop}) {
-    ASSERT_EQ(CheckedIndexes(group).size(), 1u) << window::MenuCaption(group);
-    for (const auto& item : window::MenuItems(group)) {
-      if (item.initiallyChecked) settings = serial::MergeSettings(settings, item.partialSettings);
+    ASSERT_EQ(CheckedIndexes(group).size(), 1u) << terminal::MenuCaption(group);
+    for (const auto& item : terminal::MenuItems(group)) {
+      if (item.initiallyChecked) settings = terminal::MergeSettings(settings, item.partialSettings);
     }
   }
-  EXPECT_EQ(settings, serial::kInitialSettings);
+  EXPECT_EQ(settings, terminal::kInitialSettings);
 }
 
 TEST(InitialStateTest, ThePortMenuHasOneItemPerPortWithTheFirstChecked) {
   std::vector<int> indexes;
-  for (const auto& item : window::MenuItems(MenuGroup::Com)) indexes.push_back(item.index);
+  for (const auto& item : terminal::MenuItems(MenuGroup::Com)) indexes.push_back(item.index);
   std::vector<int> ports;
-  for (int n = 1; n <= serial::kPortCount; ++n) ports.push_back(n);
+  for (int n = 1; n <= terminal::kPortCount; ++n) ports.push_back(n);
   EXPECT_EQ(indexes, ports);
   EXPECT_EQ(CheckedIndexes(MenuGroup::Com), std::vector<int>{1});
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace serial {
+namespace terminal {
 namespace {
 
 struct MergeCase {
@@ -42,4 +42,4 @@ TEST(MergeSettingsTest, MergesFieldByFieldAsText) {
 }
 
 }  // namespace
-}  // namespace serial
+}  // namespace terminal

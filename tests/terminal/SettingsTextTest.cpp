@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace serial {
+namespace terminal {
 namespace {
 
 using testing::HasSubstr;
@@ -60,4 +60,4 @@ TEST(ParseSettingsTest, NamesTheFieldAtFault) {
 }
 
 }  // namespace
-}  // namespace serial
+}  // namespace terminal

@@ -10,9 +10,9 @@ TEST_F(ControllerTest, NoPortOpensShowsTheMessageAndEndsWithoutStatus) {
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "There are no available comm ports on this computer.");
   EXPECT_EQ(window.messages[0].title, "Tarvil");
-  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::None);
+  EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
   EXPECT_TRUE(window.ended);
-  EXPECT_EQ(window.panels[1], "");  // no status refresh: the window is never shown
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "");  // no status refresh: the window is never shown
 }
 
 TEST_F(ControllerTest, TheNoPortMessageSaysWhyEachPortWithADeviceFailed) {
@@ -42,7 +42,7 @@ TEST_F(ControllerTest, OnlyPortThreeOpensDisablesTheOthersAndLeavesPortOneChosen
   connect();
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].text, "Com1 is not available.\r\nno such device");
-  EXPECT_EQ(window.panels[1], "Disconnected");
+  EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Disconnected");
 
   menu(MenuGroup::Com, 3);
   connect();
@@ -66,11 +66,11 @@ TEST_F(ControllerTest, ProbeTriesPortsFourDownToOneAndClosesEachAgain) {
 TEST_F(ControllerTest, StartupClearsBothLinesAndShowsTheStatus) {
   bytes::ByteLog stale;
   stale.append("stale");
-  window.ShowReceived(stale, false);
+  window.ShowReceived(stale, notation::View::Hex);
   start();
   EXPECT_EQ(window.output.text, U"");  // the design text "Text1" is gone
   EXPECT_EQ(window.response.bytes, &state().strReceived);
-  EXPECT_TRUE(window.response.ascii);
+  EXPECT_EQ(window.response.view, notation::View::Ascii);
   EXPECT_EQ(window.response.text(), "");
   EXPECT_TRUE(state().bAscii);
   EXPECT_EQ(status(), "Disconnected|COM1|9600,N,8,1|ASCII");
@@ -106,10 +106,10 @@ TEST_F(ControllerTest, HelpShowsItsTwoMessages) {
   menu(MenuGroup::Help, 2);
   ASSERT_EQ(window.messages.size(), 2u);
   EXPECT_EQ(window.messages[0].text, "Corvane Program -- Help is in readme file.");
-  EXPECT_EQ(window.messages[0].icon, window::MessageIcon::Information);
+  EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::Information);
   EXPECT_EQ(window.messages[0].title, "Help");
   EXPECT_EQ(window.messages[1].text, "Corvane Program Version 0.91");
-  EXPECT_EQ(window.messages[1].icon, window::MessageIcon::None);
+  EXPECT_EQ(window.messages[1].icon, terminal::MessageIcon::None);
   EXPECT_EQ(window.messages[1].title, "Help About");
 }
 

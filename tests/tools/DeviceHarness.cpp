@@ -45,8 +45,7 @@ DeviceProcess::DeviceProcess(const std::vector<std::string>& options) {
   std::vector<std::string> argv{VIRTUAL_DEVICE_PATH};
   argv.insert(argv.end(), options.begin(), options.end());
   try {
-    pid_ = test_support::Spawn(argv, test_support::ThisEnvironment(),
-                               {test_support::kInherited, pipe[1], test_support::kDevNull});
+    pid_ = testkit::Spawn(argv, testkit::ThisEnvironment(), {testkit::kInherited, pipe[1], testkit::kDevNull});
   } catch (...) {
     ::close(pipe[0]);
     ::close(pipe[1]);
@@ -82,7 +81,7 @@ void DeviceProcess::signal(int number) const {
 
 std::optional<int> DeviceProcess::waitForExit(std::chrono::milliseconds limit) {
   int status = 0;
-  if (pid_ <= 0 || !test_support::PollUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
+  if (pid_ <= 0 || !testkit::PollUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
     return std::nullopt;
   }
   pid_ = -1;
@@ -107,7 +106,7 @@ long DeviceProcess::cpuTicks() const {
 // in, with its arguments, in /proc/PID/syscall.
 bool DeviceProcess::waitUntilIdle(std::chrono::milliseconds limit) const {
   const std::string idle = std::to_string(SYS_ppoll) + " 0x0 0x0 ";
-  return test_support::PollUntil(
+  return testkit::PollUntil(
       [&] {
         std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
         std::string call;

@@ -4,8 +4,8 @@
 // shared behaviour, or loses it, fails on its own row.
 #include "PrintableText.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class BothLinesTest : public testing::TestWithParam<Which> {
     } else {
       log_.clear();
       log_.append(utf8);
-      response_.showBytes(log_, true);
+      response_.showBytes(log_, notation::View::Ascii);
     }
   }
 

@@ -18,9 +18,10 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include "notation/notation.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace widgets {
 namespace {
@@ -195,7 +196,7 @@ const ResponseCase kResponseCases[] = {
      {"+2 c\\r", "^5"}},
     {"AReceiveInTheHexViewInsertsHexTokens",
      [](ResponseLine& l, bytes::ByteLog& log) {
-       l.showBytes(log, false);  // " 61 62", the caret at 6
+       l.showBytes(log, notation::View::Hex);  // " 61 62", the caret at 6
        Receive(l, log, "\x01");
      },
      {"^6", "+6  01", "^9"}},
@@ -215,7 +216,7 @@ TEST_F(LineAccessibilityEventsTest, TheResponseLineTellsEveryReceiveAndCaretMove
   for (const ResponseCase& c : kResponseCases) {
     log_.clear();
     log_.append("ab");
-    response_.showBytes(log_, true);
+    response_.showBytes(log_, notation::View::Ascii);
     Listening listening(response_);
     c.change(response_, log_);
     const Events seen = listening.take();
@@ -230,7 +231,7 @@ TEST_F(LineAccessibilityEventsTest, TheResponseLineTellsEveryReceiveAndCaretMove
 // without a walk.
 TEST_F(LineAccessibilityEventsTest, QueriesFarOutsideTheTextAreClampedToIt) {
   log_.append(std::string(300000, 'A'));
-  response_.showBytes(log_, true);
+  response_.showBytes(log_, notation::View::Ascii);
   output_.setText(std::u32string(300000, U'A'));
   for (LineWidget* line : {static_cast<LineWidget*>(&response_), static_cast<LineWidget*>(&output_)}) {
     SCOPED_TRACE(line->metaObject()->className());

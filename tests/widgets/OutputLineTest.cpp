@@ -2,7 +2,7 @@
 // The output line as a widget on the offscreen platform, driven with QTest.
 #include "PaintRecorder.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
+#include "widgets/OutputLine.h"
 
 #include <gtest/gtest.h>
 

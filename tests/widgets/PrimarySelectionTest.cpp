@@ -12,9 +12,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include "notation/notation.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace widgets {
 namespace {
@@ -44,7 +45,7 @@ class PrimarySelectionTest : public testing::Test {
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     log_.append("alpha beta gamma");
-    response_.showBytes(log_, true);
+    response_.showBytes(log_, notation::View::Ascii);
     output_.setText(U"one two three");
     QGuiApplication::clipboard()->setText(QStringLiteral("stale"), QClipboard::Selection);
   }

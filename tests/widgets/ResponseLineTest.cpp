@@ -2,7 +2,7 @@
 #include "PaintRecorder.h"
 #include "PrintableText.h"
 #include "widgets/LineLook.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +52,11 @@ class ResponseLineTest : public testing::Test {
     QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
   }
 
-  // The line shows the bytes in the ASCII view (hex: ascii false).
-  void Show(std::string_view bytes, bool ascii = true) {
+  // The line shows the bytes, in the ASCII view unless told otherwise.
+  void Show(std::string_view bytes, notation::View view = notation::View::Ascii) {
     log_.clear();
     log_.append(bytes);
-    line_.showBytes(log_, ascii);
+    line_.showBytes(log_, view);
   }
   void Append(std::string_view bytes) {
     log_.append(bytes);
@@ -115,7 +115,7 @@ TEST_F(ResponseLineTest, ShowingTheOtherViewRendersTheSameBytesAgain) {
   Show("A\r\\");
   EXPECT_EQ(line_.text(), "A\\r\\\\");
   line_.setSelection(1, 2);
-  line_.showBytes(log_, false);
+  line_.showBytes(log_, notation::View::Hex);
   EXPECT_EQ(line_.text(), " 41 0D 5C");
   EXPECT_EQ(line_.cursorPosition(), 9u);
   EXPECT_FALSE(line_.hasSelectedText());
@@ -424,7 +424,7 @@ TEST_F(ResponseLineTest, CopyAllTakesOneSnapshotWhileBytesKeepArriving) {
 }
 
 TEST_F(ResponseLineTest, HexViewCopiesItsOwnText) {
-  Show(std::string("\0\xFF", 2), false);
+  Show(std::string("\0\xFF", 2), notation::View::Hex);
   QTest::keyClick(&line_, Qt::Key_Home);
   QTest::keyClick(&line_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
   QTest::keyClick(&line_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
@@ -472,7 +472,7 @@ TEST(ResponseLinePaintTest, AChangeLeavesWhatIsUnderTheLineUnpaintedAWholePaintN
   for (const char* bytes : {"bytes", " and more"}) {
     now += ResponseLine::kStreamFrame.count();
     log.append(bytes);
-    if (log.size() == 5) line->showBytes(log, true);
+    if (log.size() == 5) line->showBytes(log, notation::View::Ascii);
     line->bytesChanged();
     line->setCursorPosition(line->length());
   }

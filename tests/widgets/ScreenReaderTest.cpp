@@ -18,8 +18,9 @@
 #include <qpa/qplatformintegration.h>
 
 #include "bytes/ByteLog.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "notation/notation.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 
 namespace widgets {
 namespace {
@@ -138,7 +139,7 @@ TEST_F(ScreenReaderTest, ALineThatGainsTheFocusTellsItBeforeTheSelectionThatCome
 TEST_F(ScreenReaderTest, TheLineIsReadWithTheCaretAnywhereTheEndIncluded) {
   output_.setText(U"ab cd");
   log_.append("ab cd");
-  response_.showBytes(log_, true);
+  response_.showBytes(log_, notation::View::Ascii);
   for (QWidget* line : {static_cast<QWidget*>(&output_), static_cast<QWidget*>(&response_)}) {
     SCOPED_TRACE(line->metaObject()->className());
     QAccessibleTextInterface& text = TextOf(*line);
@@ -157,7 +158,7 @@ TEST_F(ScreenReaderTest, ALongTextIsReadInPiecesFromItsStartToItsEnd) {
   std::string bytes;
   for (int i = 0; bytes.size() < 200000; ++i) bytes += std::to_string(i) + ' ';
   log_.append(bytes);
-  response_.showBytes(log_, true);
+  response_.showBytes(log_, notation::View::Ascii);
   QAccessibleTextInterface& text = TextOf(response_);
   for (const auto boundary : {QAccessible::SentenceBoundary, QAccessible::LineBoundary}) {
     std::string read;
@@ -180,7 +181,7 @@ TEST_F(ScreenReaderTest, ALongTextIsReadInPiecesFromItsStartToItsEnd) {
 }
 
 TEST_F(ScreenReaderTest, AStreamIsToldAsFastAsItCanBeSpokenAndAFloodNotAtAll) {
-  response_.showBytes(log_, true);
+  response_.showBytes(log_, notation::View::Ascii);
   Listening listening(response_);
   receive(0, std::string(100, 'a'));
   EXPECT_EQ(listening.take(), (Told{"+0 " + std::string(100, 'a'), "^100"}));

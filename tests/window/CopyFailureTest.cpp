@@ -15,8 +15,8 @@
 #include "bytes/ByteLog.h"
 #include "terminal/AppTitle.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
@@ -53,8 +53,8 @@ class CopyFailureTest : public testing::Test {
     QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
   }
   // Runs `copy` with the next allocation failing, and returns the boxes shown.
-  std::vector<test_support::SeenMessage> FailingCopy(const std::function<void()>& copy) {
-    test_support::ModalWatcher watcher;
+  std::vector<testkit::SeenMessage> FailingCopy(const std::function<void()>& copy) {
+    testkit::ModalWatcher watcher;
     gFailNextLargeAllocation = true;
     copy();
     gFailNextLargeAllocation = false;
@@ -67,12 +67,12 @@ class CopyFailureTest : public testing::Test {
 
 TEST_F(CopyFailureTest, CopyAllReceivedWithoutMemoryTellsTheUserAndKeepsEverything) {
   log_.append(std::string(100000, '\r'));
-  frmMain_.ShowReceived(log_, true);
+  frmMain_.ShowReceived(log_, notation::View::Ascii);
   widgets::ResponseLine& line = *frmMain_.responseLine();
   std::unique_ptr<QMenu> menu(line.createContextMenu());
   const auto seen = FailingCopy([&] { menu->actions()[1]->trigger(); });
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].title, QString::fromLatin1(window::kAppTitle));
+  EXPECT_EQ(seen[0].title, QString::fromLatin1(terminal::kAppTitle));
   EXPECT_TRUE(seen[0].text.contains(QStringLiteral("not enough memory"))) << seen[0].text.toStdString();
   EXPECT_EQ(Clipboard(), QStringLiteral("stale"));
   EXPECT_EQ(log_.size(), 100000u);
@@ -89,7 +89,7 @@ TEST_F(CopyFailureTest, CopyOfTheTypedSelectionWithoutMemoryTellsTheUserAndKeeps
   line.selectAll();
   const auto seen = FailingCopy([&] { line.copy(); });
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].title, QString::fromLatin1(window::kAppTitle));
+  EXPECT_EQ(seen[0].title, QString::fromLatin1(terminal::kAppTitle));
   EXPECT_EQ(Clipboard(), QStringLiteral("stale"));
   EXPECT_EQ(line.text(), std::u32string(50000, U'x'));
 }

@@ -16,14 +16,14 @@
 
 #include "RecordingInputMethod.h"
 #include "testkit/WindowOnFakePort.h"
-#include "widgets/OutputLineWidget.h"
+#include "widgets/OutputLine.h"
 #include "window/QtMainWindow.h"
 
 Q_IMPORT_PLUGIN(RecordingInputMethodPlugin)
 
 namespace {
 
-using test_support::RecordingInputMethod;
+using window::RecordingInputMethod;
 
 class InputMethodTest : public ::testing::Test {
  protected:
@@ -38,8 +38,8 @@ class InputMethodTest : public ::testing::Test {
   static RecordingInputMethod* method() { return RecordingInputMethod::instance(); }
   widgets::OutputLine* line() { return frmMain.outputLine(); }
 
-  test_support::WindowOnFakePort wired;
-  terminal::testing::FakePort& port = wired.port;
+  testkit::WindowOnFakePort wired;
+  testkit::FakePort& port = wired.port;
   window::QtMainWindow& frmMain = wired.frmMain;
 };
 
@@ -53,13 +53,13 @@ TEST_F(InputMethodTest, AChangeOfTheLineEndsTheCompositionSoNothingClearedIsSent
     std::function<void(InputMethodTest&)> change;
     std::string sent;
   } cases[] = {
-      {"Clear", [](InputMethodTest& t) { t.frmMain.clearButton(1)->click(); }, ""},
+      {"Clear", [](InputMethodTest& t) { t.frmMain.clearButton(terminal::kClearOutput)->click(); }, ""},
       {"the controller's rewrite", [](InputMethodTest& t) { t.line()->setLatin1Text("ok"); }, "ok"},
       {"an insert", [](InputMethodTest& t) { t.line()->insert(QStringLiteral("in")); }, "xin"},
       {"undo", [](InputMethodTest& t) { t.line()->undo(); }, ""},
   };
   for (const auto& c : cases) {
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     QTest::keyClicks(line(), QStringLiteral("x"));
     method()->compose(QStringLiteral("STALE"));

@@ -15,16 +15,16 @@
 #include "terminal/MenuTree.h"
 #include "testkit/FakeWindow.h"
 #include "testkit/ModalWatcher.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
 
-using window::MenuGroup;
-using window::MessageIcon;
-using window::TextLine;
-using Kind = window::WindowEvent::Kind;
+using terminal::MenuGroup;
+using terminal::MessageIcon;
+using terminal::TextLine;
+using Kind = terminal::WindowEvent::Kind;
 
 // A message as the user reads it: its title, its lines, its icon.
 struct Message {
@@ -58,7 +58,7 @@ struct OutputShown {
 
 // What each window shows, read the way a user would see it.
 struct Fake {
-  terminal::testing::FakeWindow window;
+  testkit::FakeWindow window;
   Shown shown() const { return {window.response.text(), window.response.selStart, window.response.selLength}; }
   void type(std::u32string text) { window.type(std::move(text)); }
   OutputShown output() const { return {window.output.text, window.output.selStart, window.output.selLength}; }
@@ -108,7 +108,7 @@ struct Real {
     return shown;
   }
 
-  test_support::ModalWatcher watcher;  // reads and dismisses each box
+  testkit::ModalWatcher watcher;  // reads and dismisses each box
 };
 
 template <typename W>
@@ -137,7 +137,7 @@ TYPED_TEST_SUITE(MainWindowContractTest, Windows);
 TYPED_TEST(MainWindowContractTest, ShowsTheLogAndKeepsTheCaretWhereItWasPut) {
   auto& w = this->w_.window;
   this->log_.append("A\r");
-  w.ShowReceived(this->log_, true);
+  w.ShowReceived(this->log_, notation::View::Ascii);
   this->expect("A\\r", 3, 0, __LINE__);
 
   this->arrive("\\");
@@ -157,7 +157,7 @@ TYPED_TEST(MainWindowContractTest, ShowsTheLogAndKeepsTheCaretWhereItWasPut) {
   w.SetSelLength(TextLine::Response, 100);
   this->expect("A\\r\\\\BC", 5, 2, __LINE__);
 
-  w.ShowReceived(this->log_, false);
+  w.ShowReceived(this->log_, notation::View::Hex);
   this->expect(" 41 0D 5C 42 43", 15, 0, __LINE__);
 
   this->log_.clear();
@@ -189,7 +189,7 @@ TYPED_TEST(MainWindowContractTest, StartsInTheDesignState) {
   EXPECT_EQ(this->w_.window.OutputText(), U"Text1");
   for (const MenuGroup group :
        {MenuGroup::Com, MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity, MenuGroup::Stop, MenuGroup::View}) {
-    for (const window::MenuItem& item : window::MenuItems(group)) {
+    for (const terminal::MenuItem& item : terminal::MenuItems(group)) {
       EXPECT_EQ(this->w_.checked(group, item.index), item.initiallyChecked) << item.caption;
       EXPECT_TRUE(this->w_.enabled(group, item.index)) << item.caption;
     }
@@ -224,7 +224,7 @@ TYPED_TEST(MainWindowContractTest, OutputLineCountsCharactersAndSelectsWithinThe
 
 TYPED_TEST(MainWindowContractTest, StatusMenusAndSendShowWhatTheyAreTold) {
   auto& w = this->w_.window;
-  w.SetStatusPanel(3, "256000,N,8,1.5");
+  w.SetStatusPanel(terminal::kSettingsPanel, "256000,N,8,1.5");
   w.SetConnectCaption("Dis&connect");
   w.SetMenuChecked(MenuGroup::Speed, 12, true);
   w.SetMenuChecked(MenuGroup::Speed, 5, false);
@@ -259,7 +259,7 @@ TYPED_TEST(MainWindowContractTest, AMessageShowsItsTitleLinesAndIcon) {
 TYPED_TEST(MainWindowContractTest, EventsReachTheHandlerUntilEndProgramAndNoneAfter) {
   auto& w = this->w_.window;
   std::vector<Kind> heard;
-  w.setEventHandler([&](const window::WindowEvent& event) { heard.push_back(event.kind); });
+  w.setEventHandler([&](const terminal::WindowEvent& event) { heard.push_back(event.kind); });
   this->w_.clickSend();
   this->w_.chooseMenu(MenuGroup::View, 1);
   EXPECT_EQ(heard, (std::vector<Kind>{Kind::SendClick, Kind::MenuClick}));

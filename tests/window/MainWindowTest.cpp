@@ -36,21 +36,20 @@
 #include "terminal/MenuTree.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
 
-using window::MenuGroup;
+using terminal::MenuGroup;
 
 class MainWindowTest : public ::testing::Test {
  protected:
   // Corvane with a working device behind each port in `working` and no device
   // behind the others.
   void build(const std::set<int>& working) {
-    for (const int n : working)
-      paths_[n - 1] = devices_.emplace_back(std::make_unique<test_support::Pty>())->SlavePath();
+    for (const int n : working) paths_[n - 1] = devices_.emplace_back(std::make_unique<pty::Pty>())->SlavePath();
     corvane_ = std::make_unique<app::Corvane>(serial::PortMap(paths_));
   }
   // Port n's device is `path`, which need not be there; before build.
@@ -107,15 +106,15 @@ class MainWindowTest : public ::testing::Test {
   }
 
  private:
-  test_support::Pty& device(int n) {
+  pty::Pty& device(int n) {
     for (auto& d : devices_) {
       if (d->SlavePath() == devicePath(n)) return *d;
     }
     throw std::logic_error("no device behind that port");
   }
 
-  std::vector<std::unique_ptr<test_support::Pty>> devices_;
-  std::vector<std::string> paths_ = std::vector<std::string>(serial::kPortCount);
+  std::vector<std::unique_ptr<pty::Pty>> devices_;
+  std::vector<std::string> paths_ = std::vector<std::string>(terminal::kPortCount);
   std::unique_ptr<app::Corvane> corvane_;
   std::unique_ptr<QMenu> menu_;  // a child of the window's response line, so it goes first
 };
@@ -152,10 +151,10 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndInitialCheckMarks) {
 TEST_F(MainWindowTest, StartupShowsTheStatusAndDisablesPortsThatDidNotOpen) {
   start({2});
   EXPECT_FALSE(frmMain().ended());
-  EXPECT_EQ(frmMain().statusPanel(1), "Disconnected");
-  EXPECT_EQ(frmMain().statusPanel(2), "COM1");
-  EXPECT_EQ(frmMain().statusPanel(3), "9600,N,8,1");
-  EXPECT_EQ(frmMain().statusPanel(4), "ASCII");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kConnectionPanel), "Disconnected");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kPortPanel), "COM1");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kSettingsPanel), "9600,N,8,1");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kViewPanel), "ASCII");
   EXPECT_EQ(frmMain().connectAction()->text(), "&Connect");
   EXPECT_FALSE(frmMain().sendButton()->isEnabled());
   EXPECT_TRUE(frmMain().outputLine()->text().empty());
@@ -165,7 +164,7 @@ TEST_F(MainWindowTest, StartupShowsTheStatusAndDisablesPortsThatDidNotOpen) {
 }
 
 TEST_F(MainWindowTest, NoPortShowsTheMessageAndEndsTheProgram) {
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   start({});
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_EQ(watcher.seen()[0].title, "Tarvil");
@@ -179,7 +178,7 @@ TEST_F(MainWindowTest, NoPortShowsTheMessageAndEndsTheProgram) {
 TEST_F(MainWindowTest, TheNoPortMessageNamesEachDeviceThatFailedAndWhy) {
   build({3});
   const auto holder = holdElsewhere(3);
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   EXPECT_FALSE(corvane().start());
   ASSERT_EQ(watcher.seen().size(), 1u);
   EXPECT_EQ(watcher.seen()[0].text,
@@ -198,7 +197,7 @@ TEST_F(MainWindowTest, APathIsShownWithItsControlCharactersEscaped) {
   EXPECT_EQ(frmMain().menuAction(MenuGroup::Com, 1)->toolTip(), QString::fromStdString("COM1: " + shown));
   {
     const auto holder = holdElsewhere(2);
-    test_support::ModalWatcher watcher;
+    testkit::ModalWatcher watcher;
     EXPECT_FALSE(corvane().start());
     ASSERT_EQ(watcher.seen().size(), 1u);
     const QStringList lines = watcher.seen()[0].text.split('\n');
@@ -209,9 +208,9 @@ TEST_F(MainWindowTest, APathIsShownWithItsControlCharactersEscaped) {
 
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("missing\n\x1B[2J/received.bin"));
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   {
-    test_support::SaveDialogAnswer answer(path);
+    testkit::SaveDialogAnswer answer(path);
     responseMenuItem(4)->trigger();
   }
   ASSERT_EQ(watcher.seen().size(), 1u);
@@ -222,7 +221,7 @@ TEST_F(MainWindowTest, APathIsShownWithItsControlCharactersEscaped) {
 
 TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {
   start({1});
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   frmMain().menuAction(MenuGroup::Help, 0)->trigger();
   frmMain().menuAction(MenuGroup::Help, 1)->trigger();
   ASSERT_EQ(watcher.seen().size(), 2u);
@@ -237,7 +236,7 @@ TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {
 TEST_F(MainWindowTest, AFailureMessageShowsItsTwoLines) {
   start({1});
   const auto holder = holdElsewhere(1);
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   frmMain().connectAction()->trigger();
   ASSERT_EQ(watcher.seen().size(), 1u);
   const QStringList lines = watcher.seen()[0].text.split('\n');
@@ -255,19 +254,19 @@ TEST_F(MainWindowTest, SettingsItemsMoveTheirCheckMarksAndTheStatus) {
   EXPECT_FALSE(frmMain().menuAction(MenuGroup::Speed, 5)->isChecked());
   EXPECT_TRUE(frmMain().menuAction(MenuGroup::Parity, 0)->isChecked());
   EXPECT_FALSE(frmMain().menuAction(MenuGroup::Parity, 2)->isChecked());
-  EXPECT_EQ(frmMain().statusPanel(3), "19200,E,8,1");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kSettingsPanel), "19200,E,8,1");
 }
 
 TEST_F(MainWindowTest, AFailedPortSwitchLeavesTheCheckMarkWhereItWas) {
   start({1, 2});
   frmMain().connectAction()->trigger();
   const auto holder = holdElsewhere(2);
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   frmMain().menuAction(MenuGroup::Com, 2)->trigger();
   EXPECT_EQ(watcher.seen().size(), 1u);
   EXPECT_TRUE(frmMain().menuAction(MenuGroup::Com, 1)->isChecked());
   EXPECT_FALSE(frmMain().menuAction(MenuGroup::Com, 2)->isChecked());
-  EXPECT_EQ(frmMain().statusPanel(1), "Disconnected");
+  EXPECT_EQ(frmMain().statusPanel(terminal::kConnectionPanel), "Disconnected");
 }
 
 TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
@@ -280,9 +279,9 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   EXPECT_FALSE(frmMain().windowFlags() & Qt::WindowMinimizeButtonHint);
   const QRect out = frmMain().outputLine()->geometry();
   const QRect send = frmMain().sendButton()->geometry();
-  const QRect clear1 = frmMain().clearButton(1)->geometry();
+  const QRect clear1 = frmMain().clearButton(terminal::kClearOutput)->geometry();
   const QRect response = frmMain().responseLine()->geometry();
-  const QRect clear2 = frmMain().clearButton(2)->geometry();
+  const QRect clear2 = frmMain().clearButton(terminal::kClearResponse)->geometry();
   EXPECT_LT(out.right(), send.left());
   EXPECT_LT(send.right(), clear1.left());
   EXPECT_LT(out.bottom(), response.top());
@@ -293,16 +292,16 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
 
 TEST(QtMainWindowTest, AHandlerThatThrowsNeverReachesTheEventLoop) {
   window::QtMainWindow frmMain;
-  std::vector<window::WindowEvent::Kind> delivered;
-  frmMain.setEventHandler([&](const window::WindowEvent& event) {
+  std::vector<terminal::WindowEvent::Kind> delivered;
+  frmMain.setEventHandler([&](const terminal::WindowEvent& event) {
     delivered.push_back(event.kind);
     if (delivered.size() == 1) throw std::runtime_error("handler failed");
     if (delivered.size() == 2) throw 42;
   });
   frmMain.connectAction()->trigger();
-  frmMain.clearButton(1)->click();
+  frmMain.clearButton(terminal::kClearOutput)->click();
   frmMain.connectAction()->trigger();
-  using Kind = window::WindowEvent::Kind;
+  using Kind = terminal::WindowEvent::Kind;
   EXPECT_EQ(delivered, (std::vector<Kind>{Kind::ConnectClick, Kind::ClearClick, Kind::ConnectClick}));
 }
 
@@ -315,7 +314,7 @@ TEST_F(MainWindowTest, SaveWritesTheRawBytesReceivedUpToTheMomentOfConfirming) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("received.bin"));
   {
-    test_support::SaveDialogAnswer answer(path, [&] { arrive(1, "while open"); });  // the line keeps receiving
+    testkit::SaveDialogAnswer answer(path, [&] { arrive(1, "while open"); });  // the line keeps receiving
     responseMenuItem(4)->trigger();
     EXPECT_EQ(answer.title(), "Save Received Bytes");
   }
@@ -334,9 +333,9 @@ TEST_F(MainWindowTest, AFailedSaveSaysWhyAndLeavesNoFile) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   const QString path = blocker.fileName() + QStringLiteral("/received.bin");
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   {
-    test_support::SaveDialogAnswer answer(path);
+    testkit::SaveDialogAnswer answer(path);
     responseMenuItem(4)->trigger();
   }
   ASSERT_EQ(watcher.seen().size(), 1u);
@@ -349,9 +348,9 @@ TEST_F(MainWindowTest, AFailedSaveSaysWhyAndLeavesNoFile) {
 
 TEST_F(MainWindowTest, CancellingTheSaveWritesNothing) {
   start({1});
-  test_support::ModalWatcher watcher;
+  testkit::ModalWatcher watcher;
   {
-    test_support::SaveDialogAnswer answer(QString{});
+    testkit::SaveDialogAnswer answer(QString{});
     responseMenuItem(4)->trigger();
   }
   EXPECT_TRUE(watcher.seen().empty());
@@ -463,7 +462,7 @@ TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {
   }
   frmMain().menuAction(MenuGroup::Speed, 12)->trigger();  // "256,000"
   frmMain().menuAction(MenuGroup::Stop, 1)->trigger();    // "1.&5"
-  ASSERT_EQ(frmMain().statusPanel(3), "256000,N,8,1.5");
+  ASSERT_EQ(frmMain().statusPanel(terminal::kSettingsPanel), "256000,N,8,1.5");
   QLabel* panel = label("256000,N,8,1.5");
   ASSERT_NE(panel, nullptr);
   EXPECT_GE(panel->width(), panel->sizeHint().width());

@@ -20,14 +20,14 @@
 #include "testkit/FakePort.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/WindowOnFakePort.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
 
 namespace {
 
-using terminal::testing::FakePort;
-using window::MenuGroup;
+using terminal::MenuGroup;
+using testkit::FakePort;
 using namespace std::string_literals;
 
 class OutputLineWindowTest : public ::testing::Test {
@@ -56,7 +56,7 @@ class OutputLineWindowTest : public ::testing::Test {
   }
   std::string lastWritten() const { return port.written.empty() ? "(nothing)" : port.written.back(); }
 
-  test_support::WindowOnFakePort wired_;
+  testkit::WindowOnFakePort wired_;
   FakePort& port = wired_.port;
   window::QtMainWindow& frmMain = wired_.frmMain;
 };
@@ -105,7 +105,7 @@ const FocusPath kFocusPaths[] = {
      false, false},
     {"MessageBoxFromTheKeyboard",
      [](OutputLineWindowTest& t) {
-       test_support::ModalWatcher watcher;
+       testkit::ModalWatcher watcher;
        t.press(Qt::Key_H, Qt::AltModifier);
        t.press(Qt::Key_A);
        EXPECT_EQ(watcher.seen().size(), 1u);
@@ -161,7 +161,7 @@ const FocusPath kFocusPaths[] = {
 TEST_F(OutputLineWindowTest, OnlyARealFocusLossCommitsAndOnlyARealReturnSelectsAll) {
   for (const FocusPath& path : kFocusPaths) {
     SCOPED_TRACE(path.name);
-    frmMain.clearButton(1)->click();  // empties the line and strOutput
+    frmMain.clearButton(terminal::kClearOutput)->click();  // empties the line and strOutput
     line()->setFocus();
     type("half");
     path.go(*this);
@@ -188,7 +188,7 @@ TEST_F(OutputLineWindowTest, SendAfterALargePasteAndAKeyboardMenuSendsThePastedB
     SCOPED_TRACE(escapes);
     port.written.clear();
     QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     press(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(line()->length(), pasted.size());
@@ -235,12 +235,12 @@ TEST_F(OutputLineWindowTest, CharactersPutInTheLineAreSentAsOneByteOrTheirUtf8By
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.name);
     frmMain.menuAction(MenuGroup::View, c.view)->trigger();
-    frmMain.clearButton(1)->click();
+    frmMain.clearButton(terminal::kClearOutput)->click();
     line()->setFocus();
     QGuiApplication::clipboard()->setText(c.typed);
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(line()->length(), static_cast<std::size_t>(c.typed.toUcs4().size()));
-    EXPECT_EQ(frmMain.TextLength(window::TextLine::Output), line()->length());
+    EXPECT_EQ(frmMain.TextLength(terminal::TextLine::Output), line()->length());
     clickSend();
     EXPECT_EQ(lastWritten(), c.sent);
   }

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
-namespace test_support {
+namespace window {
 namespace {
 
 RecordingInputMethod* current = nullptr;
@@ -48,4 +48,4 @@ QPlatformInputContext* RecordingInputMethodPlugin::create(const QString& key, co
   return key == QLatin1String(RecordingInputMethod::kKey) ? new RecordingInputMethod : nullptr;
 }
 
-}  // namespace test_support
+}  // namespace window

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-namespace test_support {
+namespace window {
 
 // An input method as Qt's platform plugins see one, standing in for a real
 // one (IBus) that a test cannot run: it holds a composition, shows it in the
@@ -54,4 +54,4 @@ class RecordingInputMethodPlugin : public QPlatformInputContextPlugin {
   QPlatformInputContext* create(const QString& key, const QStringList& params) override;
 };
 
-}  // namespace test_support
+}  // namespace window

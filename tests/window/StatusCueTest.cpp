@@ -8,7 +8,7 @@ namespace {
 
 struct Case {
   const char* name;
-  MenuGroup group;
+  terminal::MenuGroup group;
   StatusPanels before;
   StatusPanels after;
   const char* cue;
@@ -18,18 +18,18 @@ const StatusPanels kStart = {"Disconnected", "COM1", "9600,N,8,1", "ASCII"};
 
 const Case kCases[] = {
     {"ASpeedSaysTheSettings",
-     MenuGroup::Speed,
+     terminal::MenuGroup::Speed,
      kStart,
      {"Disconnected", "COM1", "19200,N,8,1", "ASCII"},
      "19200,N,8,1"},
-    {"ASettingAlreadyChosenStillSaysIt", MenuGroup::Parity, kStart, kStart, "9600,N,8,1"},
-    {"AViewSaysTheView", MenuGroup::View, kStart, {"Disconnected", "COM1", "9600,N,8,1", "HEX"}, "HEX"},
+    {"ASettingAlreadyChosenStillSaysIt", terminal::MenuGroup::Parity, kStart, kStart, "9600,N,8,1"},
+    {"AViewSaysTheView", terminal::MenuGroup::View, kStart, {"Disconnected", "COM1", "9600,N,8,1", "HEX"}, "HEX"},
     {"APortSaysThePortAndWhatElseChanged",
-     MenuGroup::Com,
+     terminal::MenuGroup::Com,
      {"Connected", "COM1", "9600,N,8,1", "ASCII"},
      {"Disconnected", "COM2", "9600,N,8,1", "ASCII"},
      "Disconnected, COM2"},
-    {"HelpSaysNothing", MenuGroup::Help, kStart, kStart, ""},
+    {"HelpSaysNothing", terminal::MenuGroup::Help, kStart, kStart, ""},
 };
 
 TEST(StatusCueTest, SaysThePanelTheCommandSetsAndAnyOtherItChanged) {

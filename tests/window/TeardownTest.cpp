@@ -17,7 +17,7 @@
 
 #include "app/Corvane.h"
 #include "pty/Pty.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void ReadOnHide(QAccessibleEvent* event) {
 QPlatformAccessibility& Platform() { return *QGuiApplicationPrivate::platformIntegration()->accessibility(); }
 
 TEST(TeardownTest, TheLineIsReadAndPaintedAsTheWindowIsTakenDown) {
-  test_support::Pty device;
+  pty::Pty device;
   auto corvane = std::make_unique<app::Corvane>(serial::PortMap({device.SlavePath()}));
   ASSERT_TRUE(corvane->start());
   corvane->frmMain().connectAction()->trigger();

@@ -27,7 +27,7 @@ timespec toTimespec(Clock::duration d) {
 
 class Device {
  public:
-  Device(const PseudoTerminal& line, const Options& options)
+  Device(const pty::PseudoTerminal& line, const Options& options)
       : line_(line), options_(options), nextTick_(Clock::now() + interval()) {}
 
   // Waits for the line, the next tick or a signal, then does what is due.
@@ -97,7 +97,7 @@ class Device {
     ::ppoll(nullptr, 0, &idle, &waitMask);
   }
 
-  const PseudoTerminal& line_;
+  const pty::PseudoTerminal& line_;
   const Options& options_;
   std::string pending_;  // bytes owed to the client, oldest first
   bool clientPresent_ = false;
@@ -112,7 +112,7 @@ std::string tickLine(unsigned number) {
   return "tick "s + std::to_string(number) + "\t\0\xE9\r\n"s;
 }
 
-void runDevice(const PseudoTerminal& line, const Options& options, const volatile std::sig_atomic_t& stop,
+void runDevice(const pty::PseudoTerminal& line, const Options& options, const volatile std::sig_atomic_t& stop,
                const sigset_t& waitMask) {
   Device device(line, options);
   while (stop == 0) device.step(waitMask);

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   }
   try {
     const sigset_t waitMask = catchStopSignals();
-    const virtual_device::PseudoTerminal line;
+    const pty::PseudoTerminal line;
     const DeviceLink link(options->linkPath, line.devicePath());
     std::printf("%s\n", line.devicePath().c_str());
     std::fflush(stdout);

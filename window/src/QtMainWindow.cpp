@@ -26,8 +26,8 @@
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
 #include "widgets/LineLook.h"
-#include "widgets/OutputLineWidget.h"
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/OutputLine.h"
+#include "widgets/ResponseLine.h"
 #include "window/SaveBytes.h"
 #include "window/StatusCue.h"
 
@@ -41,7 +41,7 @@ QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(),
 constexpr int kClientWidth = 8205;
 constexpr int kControlsHeight = 900;  // the status bar is docked below
 constexpr int kStatusHeight = 255;
-constexpr int kPanelWidths[4] = {1200, 720, 1280, 700};
+constexpr int kPanelWidths[terminal::kStatusPanelCount] = {1200, 720, 1280, 700};
 constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
 
 }  // namespace
@@ -140,12 +140,14 @@ void QtMainWindow::buildControls() {
   setTabOrder(btnClearOut_, btnClearResp_);
   txtTextOut_->setFocus();
 
-  using Kind = WindowEvent::Kind;
+  using Kind = terminal::WindowEvent::Kind;
   connect(txtTextOut_, &widgets::OutputLine::gotFocus, this, [this] { deliver({Kind::OutputGotFocus}); });
   connect(txtTextOut_, &widgets::OutputLine::lostFocus, this, [this] { deliver({Kind::OutputLostFocus}); });
   connect(btnSend_, &QPushButton::clicked, this, [this] { deliver({Kind::SendClick, 1}); });
-  connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 1}); });
-  connect(btnClearResp_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, 2}); });
+  connect(btnClearOut_, &QPushButton::clicked, this, [this] { deliver({Kind::ClearClick, terminal::kClearOutput}); });
+  connect(btnClearResp_, &QPushButton::clicked, this, [this] {
+    deliver({Kind::ClearClick, terminal::kClearResponse});
+  });
   connect(txtResponse_, &widgets::ResponseLine::saveRequested, this, &QtMainWindow::saveReceived);
   connect(txtTextOut_, &widgets::LineWidget::copyFailed, this, &QtMainWindow::copyFailed);
   connect(txtResponse_, &widgets::LineWidget::copyFailed, this, &QtMainWindow::copyFailed);
@@ -154,33 +156,34 @@ void QtMainWindow::buildControls() {
 
 void QtMainWindow::buildMenus() {
   QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
-  for (const MenuGroup group :
-       {MenuGroup::Com, MenuGroup::Speed, MenuGroup::DataBits, MenuGroup::Parity, MenuGroup::Stop}) {
-    addGroup(settings->addMenu(ToQString(MenuCaption(group))), group);
+  for (const terminal::MenuGroup group :
+       {terminal::MenuGroup::Com, terminal::MenuGroup::Speed, terminal::MenuGroup::DataBits,
+        terminal::MenuGroup::Parity, terminal::MenuGroup::Stop}) {
+    addGroup(settings->addMenu(ToQString(terminal::MenuCaption(group))), group);
   }
-  addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::View))), MenuGroup::View);
+  addGroup(menuBar()->addMenu(ToQString(terminal::MenuCaption(terminal::MenuGroup::View))), terminal::MenuGroup::View);
   mnuConnect_ = menuBar()->addAction(QStringLiteral("&Connect"));
   connect(mnuConnect_, &QAction::triggered, this, [this] {
-    deliver({WindowEvent::Kind::ConnectClick});
+    deliver({terminal::WindowEvent::Kind::ConnectClick});
     cue_->commandRan({});
   });
-  addGroup(menuBar()->addMenu(ToQString(MenuCaption(MenuGroup::Help))), MenuGroup::Help);
+  addGroup(menuBar()->addMenu(ToQString(terminal::MenuCaption(terminal::MenuGroup::Help))), terminal::MenuGroup::Help);
 }
 
-void QtMainWindow::addGroup(QMenu* menu, MenuGroup group) {
+void QtMainWindow::addGroup(QMenu* menu, terminal::MenuGroup group) {
   menu->setToolTipsVisible(true);
-  const bool checkable = group != MenuGroup::Help;
-  for (const MenuItem& item : MenuItems(group)) {
+  const bool checkable = group != terminal::MenuGroup::Help;
+  for (const terminal::MenuItem& item : terminal::MenuItems(group)) {
     QAction* action = menu->addAction(ToQString(item.caption));
     action->setCheckable(checkable);
     action->setChecked(item.initiallyChecked);
     menuItems_[{group, item.index}] = action;
-    if (group == MenuGroup::Com) DescribeByToolTip(*action);
+    if (group == terminal::MenuGroup::Com) DescribeByToolTip(*action);
     connect(action, &QAction::triggered, this, [this, action, group, index = item.index] {
       // The controller owns the check marks: undo Qt's own toggle first.
       if (action->isCheckable()) action->setChecked(!action->isChecked());
       const StatusPanels before = statusPanels();
-      deliver({WindowEvent::Kind::MenuClick, index, group});
+      deliver({terminal::WindowEvent::Kind::MenuClick, index, group});
       cue_->commandRan(QString::fromStdString(StatusCue(group, before, statusPanels())));
     });
   }
@@ -189,7 +192,7 @@ void QtMainWindow::addGroup(QMenu* menu, MenuGroup group) {
 void QtMainWindow::buildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
-  const char* designTexts[4] = {"Connected", "com1", "9600 8N1", "ASCII"};
+  const char* designTexts[terminal::kStatusPanelCount] = {"Connected", "com1", "9600 8N1", "ASCII"};
   // The widest text each panel shows, so that none is ever cut off.
   const std::vector<const char*> widest[4] = {
       {"Connected", "Disconnected"},
@@ -214,18 +217,18 @@ void QtMainWindow::buildStatusBar() {
 void QtMainWindow::setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
 
 void QtMainWindow::setPortDevice(int n, const QString& device) {
-  if (QAction* action = menuAction(MenuGroup::Com, n)) {
+  if (QAction* action = menuAction(terminal::MenuGroup::Com, n)) {
     action->setToolTip(device.isEmpty() ? QStringLiteral("COM%1: no device").arg(n)
                                         : QStringLiteral("COM%1: %2").arg(n).arg(device));
   }
 }
 
-void QtMainWindow::load() { deliver({WindowEvent::Kind::Load}); }
+void QtMainWindow::load() { deliver({terminal::WindowEvent::Kind::Load}); }
 
 // The handler shows its own failures. What it lets through (a failure to show
 // one) is logged here, not left to Application::notify: Load is delivered
 // before the event loop runs, where that net does not reach.
-void QtMainWindow::deliver(const WindowEvent& event) {
+void QtMainWindow::deliver(const terminal::WindowEvent& event) {
   if (!handler_ || ended_) return;
   try {
     handler_(event);
@@ -237,17 +240,18 @@ void QtMainWindow::deliver(const WindowEvent& event) {
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
-  deliver({WindowEvent::Kind::Unload});
+  deliver({terminal::WindowEvent::Kind::Unload});
   event->accept();
 }
 
-QAction* QtMainWindow::menuAction(MenuGroup group, int index) const {
+QAction* QtMainWindow::menuAction(terminal::MenuGroup group, int index) const {
   const auto found = menuItems_.find({group, index});
   return found == menuItems_.end() ? nullptr : found->second;
 }
 
 QString QtMainWindow::statusPanel(int panel) const {
-  return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+  return panel >= terminal::kConnectionPanel && panel <= terminal::kStatusPanelCount ? panels_[panel - 1]->text()
+                                                                                     : QString();
 }
 
 StatusPanels QtMainWindow::statusPanels() const {
@@ -265,9 +269,9 @@ void QtMainWindow::SetOutputText(std::string_view text) {
 
 bool QtMainWindow::OutputEdited() const { return committed_ != txtTextOut_->revision(); }
 
-void QtMainWindow::ShowReceived(const bytes::ByteLog& bytes, bool ascii) {
+void QtMainWindow::ShowReceived(const bytes::ByteLog& bytes, notation::View view) {
   received_ = &bytes;
-  txtResponse_->showBytes(bytes, ascii);
+  txtResponse_->showBytes(bytes, view);
 }
 
 void QtMainWindow::ReceivedChanged() { txtResponse_->bytesChanged(); }
@@ -283,28 +287,28 @@ void QtMainWindow::saveReceived() {
   if (!reason) return;
   const QString shown = QString::fromStdString(notation::RenderEscaped(QFile::encodeName(path).toStdString()));
   const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(shown, *reason);
-  ShowMessage(text.toStdString(), MessageIcon::None, kAppTitle);
+  ShowMessage(text.toStdString(), terminal::MessageIcon::None, terminal::kAppTitle);
 }
 
 // Like Save, the window's own: nothing of the terminal's state is involved.
 void QtMainWindow::copyFailed(const QString& reason) {
-  ShowMessage(reason.toStdString(), MessageIcon::None, kAppTitle);
+  ShowMessage(reason.toStdString(), terminal::MessageIcon::None, terminal::kAppTitle);
 }
 
-std::size_t QtMainWindow::TextLength(TextLine line) const {
-  return line == TextLine::Output ? txtTextOut_->length() : txtResponse_->length();
+std::size_t QtMainWindow::TextLength(terminal::TextLine line) const {
+  return line == terminal::TextLine::Output ? txtTextOut_->length() : txtResponse_->length();
 }
 
-void QtMainWindow::SetSelStart(TextLine line, std::size_t start) {
-  if (line == TextLine::Output) {
+void QtMainWindow::SetSelStart(terminal::TextLine line, std::size_t start) {
+  if (line == terminal::TextLine::Output) {
     txtTextOut_->setCursorPosition(start);
   } else {
     txtResponse_->setCursorPosition(start);
   }
 }
 
-void QtMainWindow::SetSelLength(TextLine line, std::size_t length) {
-  if (line == TextLine::Output) {
+void QtMainWindow::SetSelLength(terminal::TextLine line, std::size_t length) {
+  if (line == terminal::TextLine::Output) {
     txtTextOut_->setSelection(txtTextOut_->cursorPosition(), length);
   } else {
     txtResponse_->setSelection(txtResponse_->cursorPosition(), length);
@@ -312,26 +316,27 @@ void QtMainWindow::SetSelLength(TextLine line, std::size_t length) {
 }
 
 void QtMainWindow::SetStatusPanel(int panel, std::string_view text) {
-  if (panel >= 1 && panel <= 4) panels_[panel - 1]->setText(ToQString(text));
+  if (panel >= terminal::kConnectionPanel && panel <= terminal::kStatusPanelCount)
+    panels_[panel - 1]->setText(ToQString(text));
 }
 
 void QtMainWindow::SetConnectCaption(std::string_view caption) { mnuConnect_->setText(ToQString(caption)); }
 
-void QtMainWindow::SetMenuChecked(MenuGroup group, int index, bool checked) {
+void QtMainWindow::SetMenuChecked(terminal::MenuGroup group, int index, bool checked) {
   if (QAction* action = menuAction(group, index)) action->setChecked(checked);
 }
 
-void QtMainWindow::SetMenuEnabled(MenuGroup group, int index, bool enabled) {
+void QtMainWindow::SetMenuEnabled(terminal::MenuGroup group, int index, bool enabled) {
   if (QAction* action = menuAction(group, index)) action->setEnabled(enabled);
 }
 
 void QtMainWindow::SetSendEnabled(bool enabled) { btnSend_->setEnabled(enabled); }
 
-void QtMainWindow::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
+void QtMainWindow::ShowMessage(std::string_view text, terminal::MessageIcon icon, std::string_view title) {
   QMessageBox box(this);
   box.setWindowTitle(ToQString(title));
   box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  box.setIcon(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
+  box.setIcon(icon == terminal::MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
 }

@@ -6,23 +6,23 @@
 namespace window {
 namespace {
 
-// The panel a group's items set, 1 to 4; 0 for none.
-int PanelOf(MenuGroup group) {
+// The panel a group's items set; 0 for none.
+int PanelOf(terminal::MenuGroup group) {
   switch (group) {
-    case MenuGroup::Com: return 2;
-    case MenuGroup::Speed:
-    case MenuGroup::DataBits:
-    case MenuGroup::Parity:
-    case MenuGroup::Stop: return 3;
-    case MenuGroup::View: return 4;
-    case MenuGroup::Help: return 0;
+    case terminal::MenuGroup::Com: return terminal::kPortPanel;
+    case terminal::MenuGroup::Speed:
+    case terminal::MenuGroup::DataBits:
+    case terminal::MenuGroup::Parity:
+    case terminal::MenuGroup::Stop: return terminal::kSettingsPanel;
+    case terminal::MenuGroup::View: return terminal::kViewPanel;
+    case terminal::MenuGroup::Help: return 0;
   }
   return 0;
 }
 
 }  // namespace
 
-std::string StatusCue(MenuGroup group, const StatusPanels& before, const StatusPanels& after) {
+std::string StatusCue(terminal::MenuGroup group, const StatusPanels& before, const StatusPanels& after) {
   const int own = PanelOf(group);
   if (own == 0) return {};
   std::string cue;

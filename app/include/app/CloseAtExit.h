@@ -23,7 +23,7 @@ namespace app {
 // One instance at a time.
 class CloseAtExit {
  public:
-  explicit CloseAtExit(serial::SerialPort& port);
+  explicit CloseAtExit(terminal::SerialPort& port);
   ~CloseAtExit();
   CloseAtExit(const CloseAtExit&) = delete;
   CloseAtExit& operator=(const CloseAtExit&) = delete;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes/ByteLog.h"
+#include "notation/notation.h"
 
 namespace line {
 
@@ -19,9 +20,8 @@ namespace line {
 class ReceivedText {
  public:
   ReceivedText() = default;
-  ReceivedText(const bytes::ByteLog& bytes, bool ascii) : bytes_(&bytes), ascii_(ascii) {}
+  ReceivedText(const bytes::ByteLog& bytes, notation::View view) : bytes_(&bytes), view_(view) {}
 
-  bool Ascii() const { return ascii_; }
   std::size_t Length() const;
   std::size_t size() const { return Length(); }
   // The character at pos (< Length()).
@@ -54,7 +54,7 @@ class ReceivedText {
   const Piece& PieceAt(std::size_t pos) const;
 
   const bytes::ByteLog* bytes_ = nullptr;
-  bool ascii_ = true;
+  notation::View view_ = notation::View::Ascii;
   mutable std::array<Piece, 2> pieces_;
   mutable std::size_t newer_ = 0;     // the piece rendered last
   mutable std::size_t rendered_ = 0;  // the length when a piece was last rendered or Changed looked

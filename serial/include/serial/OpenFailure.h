@@ -15,10 +15,10 @@ namespace serial {
 // and says what is wrong in words a person can act on (no such device,
 // permission, locked by another program, not a serial device, settings the
 // driver refused).
-SerialError OpenFailure(const std::string& device, std::string_view settings, QSerialPort::SerialPortError error,
-                        const QString& error_text);
+terminal::SerialError OpenFailure(const std::string& device, std::string_view settings,
+                                  QSerialPort::SerialPortError error, const QString& error_text);
 
 // The same for a failure the system gave as errno `code`.
-SerialError OpenFailure(const std::string& device, std::string_view settings, int code);
+terminal::SerialError OpenFailure(const std::string& device, std::string_view settings, int code);
 
 }  // namespace serial

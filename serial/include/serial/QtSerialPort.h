@@ -41,7 +41,7 @@ namespace serial {
 // and drops the rest, so we never wait on a stalled line; the system may
 // still spend a moment sending what the driver took (a slow UART's close is
 // bounded by the driver's closing wait).
-class QtSerialPort : public QObject, public SerialPort {
+class QtSerialPort : public QObject, public terminal::SerialPort {
  public:
   // A stream that never goes quiet raises OnComm once per frame: a device
   // sending 100 pieces a second then costs 10 deliveries and paints a second
@@ -99,7 +99,7 @@ class QtSerialPort : public QObject, public SerialPort {
   QSerialPort port_;
   std::optional<DeviceLock> lock_;  // held while port_ is open
   int comm_port_ = 1;
-  std::string settings_{kInitialSettings};
+  std::string settings_{terminal::kInitialSettings};
   int comm_event_ = 0;
   std::string device_;  // the device of the current or last opening, as messages show it
   std::string loss_description_;

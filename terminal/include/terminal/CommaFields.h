@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-namespace serial {
+namespace terminal {
 
 // The fields of a comma-separated text, with spaces around each removed.
 // Always at least one field:
 //   SplitCommaFields(" a ,, b") -> {"a", "", "b"};  SplitCommaFields("") -> {""}
 std::vector<std::string_view> SplitCommaFields(std::string_view text);
 
-}  // namespace serial
+}  // namespace terminal

@@ -6,9 +6,21 @@
 #include <string_view>
 
 #include "bytes/ByteLog.h"
+#include "notation/notation.h"
 #include "terminal/MenuGroup.h"
 
-namespace window {
+namespace terminal {
+
+// The status panels by the numbers SetStatusPanel takes, left to right.
+inline constexpr int kConnectionPanel = 1;
+inline constexpr int kPortPanel = 2;
+inline constexpr int kSettingsPanel = 3;
+inline constexpr int kViewPanel = 4;
+inline constexpr int kStatusPanelCount = 4;
+
+// The Clear buttons by the index btnClear(index) and clear(index) take.
+inline constexpr int kClearOutput = 1;
+inline constexpr int kClearResponse = 2;
 
 // The two text lines of the window.
 enum class TextLine {
@@ -39,11 +51,11 @@ class MainWindow {
   virtual bool OutputEdited() const = 0;
 
   // From now on the response line shows the rendering of `bytes` in the ASCII
-  // view (`ascii`) or the hex view. It renders only what it must (what is in
+  // view or the hex view (`view`). It renders only what it must (what is in
   // view, what is copied, what an accessibility client reads) and keeps no
   // copy of its own. `bytes` stays alive and in place for as long as the
   // window may read it. The caret goes to the end, nothing selected.
-  virtual void ShowReceived(const bytes::ByteLog& bytes, bool ascii) = 0;
+  virtual void ShowReceived(const bytes::ByteLog& bytes, notation::View view) = 0;
   // The bytes shown have grown or have been cleared since the last call. The
   // caret and the selection stay where they are (within a cleared text); the
   // caller moves them.
@@ -56,7 +68,7 @@ class MainWindow {
   virtual void SetSelStart(TextLine line, std::size_t start) = 0;
   virtual void SetSelLength(TextLine line, std::size_t length) = 0;
 
-  // Status panels are numbered 1 to 4.
+  // `panel` is one of kConnectionPanel to kViewPanel.
   virtual void SetStatusPanel(int panel, std::string_view text) = 0;
   virtual void SetConnectCaption(std::string_view caption) = 0;
   virtual void SetMenuChecked(MenuGroup group, int index, bool checked) = 0;
@@ -70,4 +82,4 @@ class MainWindow {
   virtual void EndProgram() = 0;
 };
 
-}  // namespace window
+}  // namespace terminal

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace window {
+namespace terminal {
 
 // The indexed groups of menu items; one Click event per group carries the index.
 enum class MenuGroup {
@@ -14,4 +14,4 @@ enum class MenuGroup {
   Help,      // mnuHelpSel(0..1)
 };
 
-}  // namespace window
+}  // namespace terminal

@@ -6,7 +6,7 @@
 
 #include "terminal/MenuGroup.h"
 
-namespace window {
+namespace terminal {
 
 // One item of an indexed menu group. Items of the four line-settings groups
 // carry the partial settings text they apply, with only their own field filled.
@@ -25,4 +25,4 @@ std::span<const MenuItem> MenuItems(MenuGroup group);
 // Caption of the submenu that holds a group ("&Port", "&Speed", ... "&Help").
 std::string_view MenuCaption(MenuGroup group);
 
-}  // namespace window
+}  // namespace terminal

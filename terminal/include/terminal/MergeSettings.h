@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace serial {
+namespace terminal {
 
 // Merges a partial settings text, in which only some of the four
 // comma-separated fields are filled, into the current settings text. Each
@@ -16,4 +16,4 @@ namespace serial {
 // The result always has exactly four fields.
 std::string MergeSettings(std::string_view current, std::string_view partial);
 
-}  // namespace serial
+}  // namespace terminal

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace serial {
+namespace terminal {
 
 // Error numbers carried by SerialError. The numbers follow the classic
 // communications-control numbering so that a reported number means the same
@@ -33,4 +33,4 @@ class SerialError : public std::runtime_error {
   int number_;
 };
 
-}  // namespace serial
+}  // namespace terminal

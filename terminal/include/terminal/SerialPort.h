@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace serial {
+namespace terminal {
 
 // The ports are numbered 1 to kPortCount.
 inline constexpr int kPortCount = 4;
@@ -72,4 +72,4 @@ class SerialPort {
   virtual void SetOnComm(std::function<void()> handler) = 0;
 };
 
-}  // namespace serial
+}  // namespace terminal

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace serial {
+namespace terminal {
 
 enum class Parity { kNone, kEven, kOdd, kMark, kSpace };
 enum class StopBits { kOne, kOneAndHalf, kTwo };
@@ -14,8 +14,8 @@ enum class StopBits { kOne, kOneAndHalf, kTwo };
 struct LineSettings {
   int speed = 9600;  // bits per second
   Parity parity = Parity::kNone;
-  int data_bits = 8;  // 4 to 8
-  StopBits stop_bits = StopBits::kOne;
+  int dataBits = 8;  // 4 to 8
+  StopBits stopBits = StopBits::kOne;
 
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
@@ -44,4 +44,4 @@ ParsedSettings ParseSettings(std::string_view text);
 //     -> "4 data bits cannot be set on this system (the line would run 8)"
 ParsedSettings SettingsToOpen(std::string_view text);
 
-}  // namespace serial
+}  // namespace terminal

@@ -30,12 +30,12 @@ struct TerminalState {
 // current view unless the user has typed into it since the last commit.
 class TerminalController {
  public:
-  TerminalController(window::MainWindow& frmMain, serial::SerialPort& MSComm1, bytes::ByteLog& strReceived);
+  TerminalController(terminal::MainWindow& frmMain, terminal::SerialPort& MSComm1, bytes::ByteLog& strReceived);
 
   // The two entry points: every event of the window and every OnComm of the
   // port. A component error that no operation absorbs is shown as a message
   // here and never reaches the event loop.
-  void handle(const window::WindowEvent& event);
+  void handle(const terminal::WindowEvent& event);
   void onComm();
 
   const TerminalState& state() const { return state_; }
@@ -71,24 +71,24 @@ class TerminalController {
   // every other handler's does.
   void selectPort(int n);
   void toggleConnection();
-  void chooseSetting(window::MenuGroup group, int index);
+  void chooseSetting(terminal::MenuGroup group, int index);
   void ApplySettings(std::string_view partial);
 
   void help(int index);
 
-  void route(const window::WindowEvent& event);
+  void route(const terminal::WindowEvent& event);
   template <typename Handler>
   void deliver(Handler&& handler);
 
   std::string render(std::string_view bytes) const;
-  void caretToEnd(window::TextLine line);
-  void checkOnly(window::MenuGroup group, int index);
+  void caretToEnd(terminal::TextLine line);
+  void checkOnly(terminal::MenuGroup group, int index);
   void showPortFailure(int port, const std::string& description);
   void showFailure(const std::string& description);
   void stopReceivingOutOfMemory();
 
-  window::MainWindow& frmMain_;
-  serial::SerialPort& MSComm1_;
+  terminal::MainWindow& frmMain_;
+  terminal::SerialPort& MSComm1_;
   TerminalState state_;
 };
 

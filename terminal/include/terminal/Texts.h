@@ -14,7 +14,7 @@
 // library's OpenFailure.cpp).
 namespace terminal::texts {
 
-inline constexpr const char* kAppTitle = window::kAppTitle;  // title of boxes that name none
+inline constexpr const char* kAppTitle = terminal::kAppTitle;  // title of boxes that name none
 
 inline constexpr const char* kNoPortsTitle = "Tarvil";
 // The sentence, then a line for each port that has a device and failed.

@@ -3,7 +3,7 @@
 
 #include "terminal/MenuGroup.h"
 
-namespace window {
+namespace terminal {
 
 // Everything the window reports to the controller.
 struct WindowEvent {
@@ -23,4 +23,4 @@ struct WindowEvent {
   MenuGroup group = MenuGroup::Com;  // MenuClick
 };
 
-}  // namespace window
+}  // namespace terminal

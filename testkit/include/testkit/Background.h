@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-namespace test_support {
+namespace testkit {
 
 // Runs `work` on a thread of its own while the test goes on; work that runs
 // until told to stop watches the token, which is set when the test is done
@@ -38,4 +38,4 @@ class Background {
   std::jthread thread_;  // last: it starts once the rest is built, and is stopped and joined first
 };
 
-}  // namespace test_support
+}  // namespace testkit

@@ -12,19 +12,20 @@
 #include "terminal/SerialPort.h"
 #include "terminal/SettingsText.h"
 
-namespace terminal::testing {
+namespace testkit {
 
 // A scriptable serial port: which ports open, what arrives, and a record of
 // what was opened and written. It keeps the contract of SerialPort
 // (tests/serial/SerialPortContractTest.cpp runs the same suite on it and on
 // the real component) and opens through the same SettingsToOpen; the knobs
 // marked "on demand" make it fail in ways the contract allows.
-class FakePort : public serial::SerialPort {
+class FakePort : public terminal::SerialPort {
  public:
   int CommPort() const override { return port; }
   void SetCommPort(int n) override {
-    if (n < 1 || n > serial::kPortCount) throw serial::SerialError(serial::kInvalidPortNumber, "Invalid port number");
-    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    if (n < 1 || n > terminal::kPortCount)
+      throw terminal::SerialError(terminal::kInvalidPortNumber, "Invalid port number");
+    if (open) throw terminal::SerialError(terminal::kPortAlreadyOpen, "Port already open");
     port = n;
   }
   bool PortOpen() const override { return open; }
@@ -34,30 +35,30 @@ class FakePort : public serial::SerialPort {
       input.clear();  // what the device sent and nobody read goes with the line
       return;
     }
-    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
-    if (withoutDevice.count(port) != 0) throw serial::SerialError(serial::kNoDevice, "no device assigned");
-    if (available.count(port) == 0) throw serial::SerialError(serial::kPortNotAvailable, openFailure);
-    const auto parsed = serial::SettingsToOpen(settings);
-    if (!parsed.settings) throw serial::SerialError(serial::kInvalidSettings, parsed.error);
+    if (open) throw terminal::SerialError(terminal::kPortAlreadyOpen, "Port already open");
+    if (withoutDevice.count(port) != 0) throw terminal::SerialError(terminal::kNoDevice, "no device assigned");
+    if (available.count(port) == 0) throw terminal::SerialError(terminal::kPortNotAvailable, openFailure);
+    const auto parsed = terminal::SettingsToOpen(settings);
+    if (!parsed.settings) throw terminal::SerialError(terminal::kInvalidSettings, parsed.error);
     open = true;
     loss.clear();
     opens.push_back({port, settings});
   }
   std::string Settings() const override {
-    if (settingsReadFails) throw serial::SerialError(serial::kPortNotAvailable, "settings unreadable");
+    if (settingsReadFails) throw terminal::SerialError(terminal::kPortNotAvailable, "settings unreadable");
     return settings;
   }
   void SetSettings(std::string_view value) override {
-    if (open) throw serial::SerialError(serial::kPortAlreadyOpen, "Port already open");
+    if (open) throw terminal::SerialError(terminal::kPortAlreadyOpen, "Port already open");
     settings = value;
   }
   void Output(std::string_view bytes) override {
-    if (!open) throw serial::SerialError(serial::kPortNotOpen, "Port is not open");
+    if (!open) throw terminal::SerialError(terminal::kPortNotOpen, "Port is not open");
     if (outputFails) std::rethrow_exception(outputFails);
     written.emplace_back(bytes);
   }
   std::string Input() override {
-    if (!open) throw serial::SerialError(serial::kPortNotOpen, "Port is not open");
+    if (!open) throw terminal::SerialError(terminal::kPortNotOpen, "Port is not open");
     if (inputFails) std::rethrow_exception(inputFails);
     return std::exchange(input, {});
   }
@@ -71,7 +72,7 @@ class FakePort : public serial::SerialPort {
   void arrive(std::string bytes) {
     if (!open) return;
     input += bytes;
-    raise(serial::kEventReceive);
+    raise(terminal::kEventReceive);
   }
   // The device going away while open: the port closes, then OnComm is raised.
   void loseLine(std::string why) {
@@ -79,7 +80,7 @@ class FakePort : public serial::SerialPort {
     open = false;
     input.clear();
     loss = std::move(why);
-    raise(serial::kEventLineLost);
+    raise(terminal::kEventLineLost);
   }
   void raise(int code) {
     event = code;
@@ -100,7 +101,7 @@ class FakePort : public serial::SerialPort {
 
   int port = 1;
   bool open = false;
-  std::string settings{serial::kInitialSettings};
+  std::string settings{terminal::kInitialSettings};
   int event = 0;
   std::string input;
   std::string loss;
@@ -109,4 +110,4 @@ class FakePort : public serial::SerialPort {
   std::vector<std::string> written;
 };
 
-}  // namespace terminal::testing
+}  // namespace testkit

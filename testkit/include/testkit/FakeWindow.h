@@ -14,15 +14,15 @@
 #include "terminal/MenuTree.h"
 #include "terminal/WindowEvent.h"
 
-namespace terminal::testing {
+namespace testkit {
 
 struct Message {
   std::string text;
-  window::MessageIcon icon;
+  terminal::MessageIcon icon;
   std::string title;
 };
 
-struct OutputLine {
+struct FakeOutputLine {
   std::u32string text;
   std::size_t selStart = 0;
   std::size_t selLength = 0;
@@ -30,15 +30,15 @@ struct OutputLine {
 };
 
 // The response line shows a byte log; it renders it whenever a test reads it.
-struct ResponseLine {
+struct FakeResponseLine {
   const bytes::ByteLog* bytes = nullptr;
-  bool ascii = true;
+  notation::View view = notation::View::Ascii;
   std::size_t selStart = 0;
   std::size_t selLength = 0;
 
   std::string text() const {
     if (bytes == nullptr) return "";
-    return notation::Render(notation::ViewOf(ascii), bytes->view());
+    return notation::Render(view, bytes->view());
   }
 };
 
@@ -62,13 +62,13 @@ inline std::u32string CharsOfUtf8(std::string_view utf8) {
 // Records what the controller asks of the window, starting from the window's
 // design state: "Text1" in the output line, the menus' initial check marks,
 // every item enabled.
-class FakeWindow : public window::MainWindow {
+class FakeWindow : public terminal::MainWindow {
  public:
   FakeWindow() {
     output.text = U"Text1";
-    for (auto group : {window::MenuGroup::Com, window::MenuGroup::Speed, window::MenuGroup::DataBits,
-                       window::MenuGroup::Parity, window::MenuGroup::Stop, window::MenuGroup::View}) {
-      for (const auto& item : window::MenuItems(group)) checked[{group, item.index}] = item.initiallyChecked;
+    for (auto group : {terminal::MenuGroup::Com, terminal::MenuGroup::Speed, terminal::MenuGroup::DataBits,
+                       terminal::MenuGroup::Parity, terminal::MenuGroup::Stop, terminal::MenuGroup::View}) {
+      for (const auto& item : terminal::MenuItems(group)) checked[{group, item.index}] = item.initiallyChecked;
     }
   }
 
@@ -80,8 +80,8 @@ class FakeWindow : public window::MainWindow {
   }
   void type(std::string_view utf8) { type(CharsOfUtf8(utf8)); }
 
-  bool isChecked(window::MenuGroup group, int index) const { return checked.at({group, index}); }
-  bool isEnabled(window::MenuGroup group, int index) const {
+  bool isChecked(terminal::MenuGroup group, int index) const { return checked.at({group, index}); }
+  bool isEnabled(terminal::MenuGroup group, int index) const {
     const auto found = disabled.find({group, index});
     return found == disabled.end() || !found->second;
   }
@@ -96,8 +96,8 @@ class FakeWindow : public window::MainWindow {
     ++outputRewrites;
   }
   bool OutputEdited() const override { return output.edited; }
-  void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override {
-    response = {&bytes, ascii};
+  void ShowReceived(const bytes::ByteLog& bytes, notation::View view) override {
+    response = {&bytes, view};
     response.selStart = response.text().size();
   }
   // The caret stays where it is: the controller moves it.
@@ -107,12 +107,12 @@ class FakeWindow : public window::MainWindow {
     response.selLength = std::min(response.selLength, length - response.selStart);
     ++receivedChanges;
   }
-  std::size_t TextLength(window::TextLine line) const override {
-    return line == window::TextLine::Output ? output.text.size() : response.text().size();
+  std::size_t TextLength(terminal::TextLine line) const override {
+    return line == terminal::TextLine::Output ? output.text.size() : response.text().size();
   }
-  void SetSelStart(window::TextLine line, std::size_t start) override {
+  void SetSelStart(terminal::TextLine line, std::size_t start) override {
     const std::size_t length = TextLength(line);
-    if (line == window::TextLine::Output) {
+    if (line == terminal::TextLine::Output) {
       output.selStart = std::min(start, length);
       output.selLength = 0;
     } else {
@@ -120,17 +120,17 @@ class FakeWindow : public window::MainWindow {
       response.selLength = 0;
     }
   }
-  void SetSelLength(window::TextLine line, std::size_t length) override {
-    std::size_t& start = line == window::TextLine::Output ? output.selStart : response.selStart;
-    std::size_t& selected = line == window::TextLine::Output ? output.selLength : response.selLength;
+  void SetSelLength(terminal::TextLine line, std::size_t length) override {
+    std::size_t& start = line == terminal::TextLine::Output ? output.selStart : response.selStart;
+    std::size_t& selected = line == terminal::TextLine::Output ? output.selLength : response.selLength;
     selected = std::min(length, TextLength(line) - start);
   }
   void SetStatusPanel(int panel, std::string_view text) override { panels.at(static_cast<std::size_t>(panel)) = text; }
   void SetConnectCaption(std::string_view caption) override { connectCaption = caption; }
-  void SetMenuChecked(window::MenuGroup group, int index, bool value) override { checked[{group, index}] = value; }
-  void SetMenuEnabled(window::MenuGroup group, int index, bool value) override { disabled[{group, index}] = !value; }
+  void SetMenuChecked(terminal::MenuGroup group, int index, bool value) override { checked[{group, index}] = value; }
+  void SetMenuEnabled(terminal::MenuGroup group, int index, bool value) override { disabled[{group, index}] = !value; }
   void SetSendEnabled(bool value) override { sendEnabled = value; }
-  void ShowMessage(std::string_view text, window::MessageIcon icon, std::string_view title) override {
+  void ShowMessage(std::string_view text, terminal::MessageIcon icon, std::string_view title) override {
     messages.push_back({std::string(text), icon, std::string(title)});
     if (whileMessageShown) whileMessageShown(messages.back());
   }
@@ -138,24 +138,24 @@ class FakeWindow : public window::MainWindow {
 
   // The window's side of the events, as QtMainWindow has it: the handler
   // hears every event the user makes until EndProgram, and none after it.
-  void setEventHandler(std::function<void(const window::WindowEvent&)> handler) { eventHandler = std::move(handler); }
-  void deliver(const window::WindowEvent& event) {
+  void setEventHandler(std::function<void(const terminal::WindowEvent&)> handler) { eventHandler = std::move(handler); }
+  void deliver(const terminal::WindowEvent& event) {
     if (eventHandler && !ended) eventHandler(event);
   }
 
-  OutputLine output;
-  ResponseLine response;
-  std::vector<std::string> panels = std::vector<std::string>(5);  // 1 to 4
+  FakeOutputLine output;
+  FakeResponseLine response;
+  std::vector<std::string> panels = std::vector<std::string>(terminal::kStatusPanelCount + 1);  // by panel number
   std::string connectCaption = "&Connect";
   bool sendEnabled = true;
-  std::map<std::pair<window::MenuGroup, int>, bool> checked;
-  std::map<std::pair<window::MenuGroup, int>, bool> disabled;
+  std::map<std::pair<terminal::MenuGroup, int>, bool> checked;
+  std::map<std::pair<terminal::MenuGroup, int>, bool> disabled;
   std::vector<Message> messages;
   std::function<void(const Message&)> whileMessageShown;
   bool ended = false;
   int receivedChanges = 0;
   int outputRewrites = 0;  // SetOutputText calls
-  std::function<void(const window::WindowEvent&)> eventHandler;
+  std::function<void(const terminal::WindowEvent&)> eventHandler;
 };
 
-}  // namespace terminal::testing
+}  // namespace testkit

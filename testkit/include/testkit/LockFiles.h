@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-namespace test_support {
+namespace testkit {
 
 // The lock files in the system's lock folder held by process `pid`, by name:
 // those in the form serial programs share, the owner's process id as ten
@@ -30,4 +30,4 @@ inline std::vector<std::string> LockFilesOf(pid_t pid) {
   return held;
 }
 
-}  // namespace test_support
+}  // namespace testkit

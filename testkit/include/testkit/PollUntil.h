@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-namespace test_support {
+namespace testkit {
 
 // Checks `done` every millisecond until it holds or `limit` has passed, for
 // tests without an event loop (with one, QTest::qWaitFor does this and runs
@@ -20,4 +20,4 @@ inline bool PollUntil(const std::function<bool()>& done, std::chrono::millisecon
   }
 }
 
-}  // namespace test_support
+}  // namespace testkit

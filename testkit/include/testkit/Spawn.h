@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace test_support {
+namespace testkit {
 
 // What a started program gets as one of its standard streams: kInherited
 // leaves ours, kDevNull gives it /dev/null, any other value is a descriptor
@@ -67,4 +67,4 @@ inline std::vector<std::string> ThisEnvironment() {
   return variables;
 }
 
-}  // namespace test_support
+}  // namespace testkit

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace test_support {
+namespace testkit {
 
 // A new, empty folder under /tmp for one test, removed with what it holds
 // when the test ends. Throws when it cannot be made.
@@ -32,4 +32,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace test_support
+}  // namespace testkit

@@ -9,18 +9,18 @@
 #include <cerrno>
 #include <system_error>
 
-namespace virtual_device {
+namespace pty {
 namespace {
 
-[[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
-int openDeviceSide(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
+int OpenDeviceSide(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
 
 // The termios of a pseudo-terminal live as long as its master, so setting them once
 // through a short-lived device-side descriptor holds for every later client.
-void makeLineRaw(const std::string& path) {
-  const int fd = openDeviceSide(path);
-  if (fd < 0) throwErrno("cannot open the device side");
+void MakeLineRaw(const std::string& path) {
+  const int fd = OpenDeviceSide(path);
+  if (fd < 0) ThrowErrno("cannot open the device side");
   termios settings{};
   int result = ::tcgetattr(fd, &settings);
   if (result == 0) {
@@ -30,20 +30,20 @@ void makeLineRaw(const std::string& path) {
   const int savedErrno = errno;
   ::close(fd);
   errno = savedErrno;
-  if (result != 0) throwErrno("cannot make the line raw");
+  if (result != 0) ThrowErrno("cannot make the line raw");
 }
 
 }  // namespace
 
 PseudoTerminal::PseudoTerminal() {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (master_ < 0) throwErrno("cannot open a pseudo-terminal");
+  if (master_ < 0) ThrowErrno("cannot open a pseudo-terminal");
   try {
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throwErrno("cannot unlock the pseudo-terminal");
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) ThrowErrno("cannot unlock the pseudo-terminal");
     const char* name = ::ptsname(master_);
-    if (name == nullptr) throwErrno("cannot name the pseudo-terminal");
+    if (name == nullptr) ThrowErrno("cannot name the pseudo-terminal");
     devicePath_ = name;
-    makeLineRaw(devicePath_);
+    MakeLineRaw(devicePath_);
   } catch (...) {
     ::close(master_);
     throw;
@@ -53,10 +53,10 @@ PseudoTerminal::PseudoTerminal() {
 PseudoTerminal::~PseudoTerminal() { ::close(master_); }
 
 void PseudoTerminal::discardUnreadOutput() const {
-  const int fd = openDeviceSide(devicePath_);
+  const int fd = OpenDeviceSide(devicePath_);
   if (fd < 0) return;  // a new client holds the line exclusively: nothing old is left to drop
   ::tcflush(fd, TCIFLUSH);
   ::close(fd);
 }
 
-}  // namespace virtual_device
+}  // namespace pty

@@ -27,7 +27,7 @@ struct termios2 {
 };
 static_assert(_IOC_SIZE(TCGETS2) == sizeof(termios2));
 
-namespace test_support {
+namespace pty {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -48,7 +48,7 @@ Pty::Pty() {
   cfmakeraw(&raw);
   char name[256] = {};
   if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) Fail("openpty");
-  slave_path_ = name;
+  slavePath_ = name;
   if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) Fail("fcntl");
 }
 
@@ -139,4 +139,4 @@ void Pty::DrainSlave(std::size_t count) {
   }
 }
 
-}  // namespace test_support
+}  // namespace pty

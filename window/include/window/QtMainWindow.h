@@ -26,11 +26,11 @@ class CommandCue;
 
 // The main window: builds the controls and menus, reports every event through
 // the event handler and carries out what it is asked. It decides nothing.
-class QtMainWindow : public QMainWindow, public MainWindow {
+class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   Q_OBJECT
 
  public:
-  using EventHandler = std::function<void(const WindowEvent&)>;
+  using EventHandler = std::function<void(const terminal::WindowEvent&)>;
 
   explicit QtMainWindow(QWidget* parent = nullptr);
   ~QtMainWindow() override;
@@ -55,25 +55,25 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   std::u32string OutputText() const override;
   void SetOutputText(std::string_view text) override;
   bool OutputEdited() const override;
-  void ShowReceived(const bytes::ByteLog& bytes, bool ascii) override;
+  void ShowReceived(const bytes::ByteLog& bytes, notation::View view) override;
   void ReceivedChanged() override;
-  std::size_t TextLength(TextLine line) const override;
-  void SetSelStart(TextLine line, std::size_t start) override;
-  void SetSelLength(TextLine line, std::size_t length) override;
+  std::size_t TextLength(terminal::TextLine line) const override;
+  void SetSelStart(terminal::TextLine line, std::size_t start) override;
+  void SetSelLength(terminal::TextLine line, std::size_t length) override;
   void SetStatusPanel(int panel, std::string_view text) override;
   void SetConnectCaption(std::string_view caption) override;
-  void SetMenuChecked(MenuGroup group, int index, bool checked) override;
-  void SetMenuEnabled(MenuGroup group, int index, bool enabled) override;
+  void SetMenuChecked(terminal::MenuGroup group, int index, bool checked) override;
+  void SetMenuEnabled(terminal::MenuGroup group, int index, bool enabled) override;
   void SetSendEnabled(bool enabled) override;
-  void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
+  void ShowMessage(std::string_view text, terminal::MessageIcon icon, std::string_view title) override;
   void EndProgram() override;
 
   // For tests that drive the real window.
   widgets::OutputLine* outputLine() const { return txtTextOut_; }
   widgets::ResponseLine* responseLine() const { return txtResponse_; }
   QPushButton* sendButton() const { return btnSend_; }
-  QPushButton* clearButton(int index) const { return index == 1 ? btnClearOut_ : btnClearResp_; }
-  QAction* menuAction(MenuGroup group, int index) const;
+  QPushButton* clearButton(int index) const { return index == terminal::kClearOutput ? btnClearOut_ : btnClearResp_; }
+  QAction* menuAction(terminal::MenuGroup group, int index) const;
   QAction* connectAction() const { return mnuConnect_; }
   QString statusPanel(int panel) const;
 
@@ -86,8 +86,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   void buildControls();
   void buildMenus();
   void buildStatusBar();
-  void addGroup(QMenu* menu, MenuGroup group);
-  void deliver(const WindowEvent& event);
+  void addGroup(QMenu* menu, terminal::MenuGroup group);
+  void deliver(const terminal::WindowEvent& event);
   void saveReceived();
   void copyFailed(const QString& reason);
   int px(int twips) const;
@@ -101,8 +101,8 @@ class QtMainWindow : public QMainWindow, public MainWindow {
   QPushButton* btnClearOut_ = nullptr;
   QPushButton* btnClearResp_ = nullptr;
   QAction* mnuConnect_ = nullptr;
-  QLabel* panels_[4] = {};
-  std::map<std::pair<MenuGroup, int>, QAction*> menuItems_;
+  QLabel* panels_[terminal::kStatusPanelCount] = {};
+  std::map<std::pair<terminal::MenuGroup, int>, QAction*> menuItems_;
   const bytes::ByteLog* received_ = nullptr;
   // The output line's revision as of the last SetOutputText; none before it.
   std::optional<std::size_t> committed_;

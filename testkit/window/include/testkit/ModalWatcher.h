@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace test_support {
+namespace testkit {
 
 struct SeenMessage {
   QString title;
@@ -52,4 +52,4 @@ class ModalWatcher {
   std::function<void()> whileShown_;
 };
 
-}  // namespace test_support
+}  // namespace testkit

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-namespace test_support {
+namespace testkit {
 
 // Answers the save dialog with a path (or cancels it when empty) as soon as
 // it is shown, and records its title; runs `whileShown` first.
@@ -43,4 +43,4 @@ class SaveDialogAnswer {
   QString title_;
 };
 
-}  // namespace test_support
+}  // namespace testkit

@@ -8,7 +8,7 @@
 #include "testkit/FakePort.h"
 #include "window/QtMainWindow.h"
 
-namespace test_support {
+namespace testkit {
 
 // The real window with the controller behind it, as the program wires them,
 // but a scriptable port instead of a device: loaded and connected to COM1.
@@ -16,7 +16,7 @@ namespace test_support {
 // would only add its timing.
 struct WindowOnFakePort {
   WindowOnFakePort() {
-    frmMain.setEventHandler([this](const window::WindowEvent& event) { controller.handle(event); });
+    frmMain.setEventHandler([this](const terminal::WindowEvent& event) { controller.handle(event); });
     port.available = {1};
     frmMain.load();
     frmMain.connectAction()->trigger();
@@ -31,9 +31,9 @@ struct WindowOnFakePort {
   }
 
   bytes::ByteLog strReceived;  // first, as in the program: the window reads it until it is gone
-  terminal::testing::FakePort port;
+  testkit::FakePort port;
   window::QtMainWindow frmMain;
   terminal::TerminalController controller{frmMain, port, strReceived};
 };
 
-}  // namespace test_support
+}  // namespace testkit

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace virtual_device {
+namespace pty {
 
 // The master end of a pseudo-terminal whose line is raw, so bytes pass both ways unchanged
 // (no echo by the line discipline, no CR/LF translation, no signal characters). The master
@@ -27,4 +27,4 @@ class PseudoTerminal {
   std::string devicePath_;
 };
 
-}  // namespace virtual_device
+}  // namespace pty

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace test_support {
+namespace pty {
 
 // A pseudo-terminal pair for tests: the program under test opens SlavePath()
 // as its serial device, the test plays the device on the master side. The
@@ -18,7 +18,7 @@ class Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  const std::string& SlavePath() const { return slave_path_; }
+  const std::string& SlavePath() const { return slavePath_; }
 
   // Sends bytes to the slave side. A reader on the same thread cannot drain
   // the pty meanwhile, so such tests keep writes within a few kilobytes.
@@ -55,7 +55,7 @@ class Pty {
   // Held open so that the master keeps working while the program under test
   // has the slave closed.
   int slave_ = -1;
-  std::string slave_path_;
+  std::string slavePath_;
 };
 
-}  // namespace test_support
+}  // namespace pty

@@ -37,9 +37,9 @@ class ResponseLine : public LineWidget {
 
   explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = pacing::Pacer::SteadyClock());
 
-  // Shows bytes in the ASCII view (ascii) or the hex view; the caret goes to
+  // Shows bytes in a view, ASCII or hex; the caret goes to
   // the end. The log must outlive the line or the next call.
-  void showBytes(const bytes::ByteLog& bytes, bool ascii);
+  void showBytes(const bytes::ByteLog& bytes, notation::View view);
   // The log has grown or has been cleared. The caret and the selection stay
   // (clamped to a cleared log). Bytes added out of view ask for no paint.
   // Assistive technology is told of new text as a terminal's output, no more

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/ResponseLineWidget.h"
+#include "widgets/ResponseLine.h"
 
 #include <QAccessible>
 #include <QMenu>
@@ -24,8 +24,8 @@ ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
   attach(view_);
 }
 
-void ResponseLine::showBytes(const bytes::ByteLog& bytes, bool ascii) {
-  text_ = line::ReceivedText(bytes, ascii);
+void ResponseLine::showBytes(const bytes::ByteLog& bytes, notation::View view) {
+  text_ = line::ReceivedText(bytes, view);
   ++generation_;
   view_.Reset();
   told_ = view_.Length();

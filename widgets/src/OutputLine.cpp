@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/OutputLineWidget.h"
+#include "widgets/OutputLine.h"
 
 #include <QAccessible>
 #include <QApplication>
