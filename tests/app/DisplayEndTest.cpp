@@ -9,11 +9,11 @@
 #include <ostream>
 #include <string>
 
+#include "DeviceLeftFree.h"
 #include "RunningProgram.h"
 #include "ScopedVariable.h"
 #include "XServer.h"
 #include "pty/Pty.h"
-#include "testkit/LockFiles.h"
 
 namespace {
 
@@ -39,22 +39,13 @@ TEST_P(DisplayEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
     const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
     RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
     ASSERT_EQ(corvane.readLine(10s), "connected");
-    const std::vector<std::string> locks = testkit::LockFilesOf(corvane.pid());
-    ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
-    lockFile = std::filesystem::path("/var/lock") / locks[0];
-    ASSERT_TRUE(device.Exclusive());
+    lockFile = LockHeldBy(corvane, device);
+    ASSERT_FALSE(lockFile.empty());
 
     GetParam().act(server);
     EXPECT_EQ(corvane.waitForExit(10s), GetParam().exitCode);
   }
-  EXPECT_FALSE(std::filesystem::exists(lockFile)) << lockFile;
-  EXPECT_FALSE(device.Exclusive());
-
-  const ScopedVariable platform("QT_QPA_PLATFORM", "offscreen");
-  RunningProgram next(CORVANE_UNDER_TEST, {device.SlavePath()});
-  EXPECT_EQ(next.readLine(10s), "connected");
-  next.closeInput();
-  EXPECT_EQ(next.waitForExit(10s), 0);
+  ExpectDeviceLeftFree(device, lockFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "Compositor.h"
+#include "DeviceLeftFree.h"
 #include "RunningProgram.h"
 #include "ScopedVariable.h"
 #include "UnderTest.h"
 #include "pty/Pty.h"
-#include "testkit/LockFiles.h"
 
 namespace {
 
@@ -48,22 +48,13 @@ TEST_P(WaylandEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
     RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
     ASSERT_EQ(corvane.readLine(10s), "connected");
     ASSERT_TRUE(compositor.FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
-    const std::vector<std::string> locks = testkit::LockFilesOf(corvane.pid());
-    ASSERT_EQ(locks.size(), 1u) << "the open took no lock file, or more than one";
-    lockFile = std::filesystem::path("/var/lock") / locks[0];
-    ASSERT_TRUE(device.Exclusive());
+    lockFile = LockHeldBy(corvane, device);
+    ASSERT_FALSE(lockFile.empty());
 
     GetParam().act(compositor, corvane.pid());
     EXPECT_EQ(corvane.waitForExit(10s), GetParam().exitCode);
   }
-  EXPECT_FALSE(std::filesystem::exists(lockFile)) << lockFile;
-  EXPECT_FALSE(device.Exclusive());
-
-  const ScopedVariable platform("QT_QPA_PLATFORM", "offscreen");
-  RunningProgram next(CORVANE_UNDER_TEST, {device.SlavePath()});
-  EXPECT_EQ(next.readLine(10s), "connected");
-  next.closeInput();
-  EXPECT_EQ(next.waitForExit(10s), 0);
+  ExpectDeviceLeftFree(device, lockFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
