@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -111,26 +112,36 @@ TEST(MainTest, ALowSoftLimitIsRaisedFarEnoughWhenTheHardOneAllows) {
   }
 }
 
-// Without a display Qt aborted (exit 134, a core dump) after its message.
-TEST(MainTest, StartingWithoutADisplayEndsWithAMessage) {
-  const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
-  const ScopedVariable noDisplay("DISPLAY", ":32767");
+// No window system to reach: the program ends with a message that says so,
+// and a line naming what it could not reach. Without a display Qt aborted
+// (exit 134, a core dump) after its message.
+struct Unreachable {
+  const char* platform;
+  const char* variable;  // where the program is told to look
+  const char* value;
+  const char* hint;
+};
+
+void PrintTo(const Unreachable& unreachable, std::ostream* out) { *out << unreachable.platform; }
+
+class StartingWithoutAWindowSystemTest : public testing::TestWithParam<Unreachable> {};
+
+TEST_P(StartingWithoutAWindowSystemTest, EndsWithAMessageThatNamesWhatItCouldNotReach) {
+  const ScopedVariable platform("QT_QPA_PLATFORM", GetParam().platform);
+  const ScopedVariable unreachable(GetParam().variable, GetParam().value);
   RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
   EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
             "corvane: cannot start: the window system could not be reached (see above)");
-  EXPECT_EQ(corvane.readLine(10s), "corvane: no X server answers at DISPLAY=:32767");
+  EXPECT_EQ(corvane.readLine(10s), GetParam().hint);
   EXPECT_EQ(corvane.waitForExit(10s), 1);
 }
 
-TEST(MainTest, StartingWithoutItsWaylandCompositorSaysSo) {
-  const ScopedVariable platform("QT_QPA_PLATFORM", "wayland");
-  const ScopedVariable noCompositor("WAYLAND_DISPLAY", "corvane-no-such-compositor");
-  RunningProgram corvane(CORVANE_EXECUTABLE, {}, RunningProgram::Errors::Read);
-  EXPECT_EQ(corvane.readLineStartingWith("corvane: ", 10s),
-            "corvane: cannot start: the window system could not be reached (see above)");
-  EXPECT_EQ(corvane.readLine(10s),
-            "corvane: no Wayland compositor answers at WAYLAND_DISPLAY=corvane-no-such-compositor");
-  EXPECT_EQ(corvane.waitForExit(10s), 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Main, StartingWithoutAWindowSystemTest,
+    testing::Values(Unreachable{"xcb", "DISPLAY", ":32767", "corvane: no X server answers at DISPLAY=:32767"},
+                    Unreachable{
+                        "wayland", "WAYLAND_DISPLAY", "corvane-no-such-compositor",
+                        "corvane: no Wayland compositor answers at WAYLAND_DISPLAY=corvane-no-such-compositor"}),
+    [](const testing::TestParamInfo<Unreachable>& param) { return std::string(param.param.platform); });
 
 }  // namespace

@@ -119,20 +119,21 @@ void OutputLine::focusMoved(QWidget* now) {
 
 // Replacing the whole text keeps no copy of the old one, so the old text is
 // read here, and only while assistive technology listens.
-void OutputLine::setText(std::u32string_view text) {
+template <typename SetModel>
+void OutputLine::replaceWhole(SetModel set) {
   endComposition();
   const QString old = QAccessible::isActive() ? TextOf(model_.TextCopy()) : QString();
-  model_.SetText(text);
+  set();
   announceTextChange(old);
   changed();
 }
 
+void OutputLine::setText(std::u32string_view text) {
+  replaceWhole([&] { model_.SetText(text); });
+}
+
 void OutputLine::setLatin1Text(std::string_view text) {
-  endComposition();
-  const QString old = QAccessible::isActive() ? TextOf(model_.TextCopy()) : QString();
-  model_.SetLatin1Text(text);
-  announceTextChange(old);
-  changed();
+  replaceWhole([&] { model_.SetLatin1Text(text); });
 }
 
 // A change that is not the input method's own ends its composition, on the

@@ -84,6 +84,10 @@ class OutputLine : public LineWidget {
   void announceTextChange(const QString& replaced = QString());
   void removeSelection();
   void endComposition();
+  // Sets the whole text through `set`, ending a composition first and telling
+  // assistive technology what was replaced.
+  template <typename SetModel>
+  void replaceWhole(SetModel set);
   void replaceAroundCaret(int start, int length, std::u32string_view commit);
   void pasteFrom(QClipboard::Mode mode);
 
