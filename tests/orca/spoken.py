@@ -16,20 +16,18 @@ did not say a thing of the row (a label, the text, a selection) that the
 control said. Exits 77 (a skip, which ctest
 reports) when Orca or what it needs is not installed.
 
-Each program runs in a session of its own, spoken.py run again inside
-dbus-run-session, so that every bus it starts is its own and ends with it.
+Each program runs in a session of its own (session.py), spoken.py run again
+inside it.
 """
 
+import json
 import os
 import re
 import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import time
 
-import json
+from session import Session, run_in_a_session_of_its_own
 
 
 def main():
@@ -64,21 +62,12 @@ def main():
     sys.exit(1 if failed else 0)
 
 
-# Orca will not start while its user runs another Orca (it looks for one by
-# name among all the user's processes): a session's processes live in a
-# process namespace of their own, so that a screen reader the user is running,
-# or this test running for another build, neither stops nor is stopped by it.
-OWN_PROCESSES = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
-    [] if os.getuid() == 0 else ["--map-root-user"])
-
-
 def session(program, rows):
     """Plays the rows on program in a session of its own: row -> (ok, what was said, the utterances)."""
-    done = subprocess.run([*OWN_PROCESSES, "dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner",
-                           program, *rows], stdout=subprocess.PIPE, check=False)
-    if done.returncode != 0:
+    printed = run_in_a_session_of_its_own(os.path.abspath(__file__), "--inner", program, *rows)
+    if printed is None:
         sys.exit("spoken.py: the session of %s failed" % program)
-    return {row: tuple(result) for row, result in json.loads(done.stdout).items()}
+    return {row: tuple(result) for row, result in json.loads(printed).items()}
 
 
 def inner(program, rows):
@@ -91,164 +80,6 @@ def inner(program, rows):
 
 
 NEEDED = ["Xvfb", "openbox", "orca", "speech-dispatcher", "xdotool", "dbus-run-session", "unshare"]
-
-
-class Session:
-    """Everything a screen reader user has, each process ended by its id."""
-
-    def __init__(self, program):
-        self.program = program
-        self.processes = []
-
-    def __enter__(self):
-        self.dir = tempfile.mkdtemp(prefix="corvane-orca-")
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        if os.environ.get("CORVANE_ORCA_KEEP") != "1":
-            shutil.rmtree(self.dir, ignore_errors=True)
-        else:
-            print("kept", self.dir, file=sys.stderr)
-
-    def _path(self, *parts):
-        return os.path.join(self.dir, *parts)
-
-    def _start(self):
-        run = self._path("run")
-        os.makedirs(run, mode=0o700)
-        os.makedirs(self._path("config", "speech-dispatcher", "modules"))
-        os.makedirs(self._path("home"))
-        self.spoken = self._path("spoken")
-        open(self.spoken, "w").close()
-        os.environ.update(XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=self._path("config"), HOME=self._path("home"),
-                          XDG_DATA_HOME=self._path("home", "share"), XDG_CACHE_HOME=self._path("home", "cache"))
-        self._write_speech_config()
-        self._start_x()
-        self._spawn("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        self._spawn("speech", ["speech-dispatcher", "--run-single", "--timeout", "0"])
-        self._spawn("openbox", ["openbox"])
-        debug = ["--debug-file", self._path("orca-debug")] if os.environ.get("CORVANE_ORCA_KEEP") == "1" else []
-        self._spawn("orca", ["orca", "-u", self._path("orca-prefs"), *debug])
-        self.wait_for(r"Screen reader on", 90, "Orca did not start")
-        master, slave = os.openpty()
-        self.device = master
-        self.device_path = os.ttyname(slave)
-        os.set_blocking(master, False)
-        env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   CORVANE_PORTS=self.device_path, QT_QPA_PLATFORM="xcb")
-        self._spawn("program", [self.program], env)
-        self.wait_for(r"Output: text", 90, "the window was not announced")
-        self.settle()
-
-    def _write_speech_config(self):
-        config = self._path("config", "speech-dispatcher")
-        with open(os.path.join(config, "speechd.conf"), "w") as f:
-            f.write('AddModule "file" "sd_generic" "file.conf"\nDefaultModule file\n'
-                    'AudioOutputMethod "alsa"\nAudioALSADevice "null"\nLogDir "%s"\n' % self.dir)
-        # sd_generic runs this line through the shell for every utterance,
-        # with $DATA the text quoted for single quotes.
-        with open(os.path.join(config, "modules", "file.conf"), "w") as f:
-            f.write("GenericExecuteSynth \"printf '%%s\\\\n' '$DATA' >> %s\"\n" % self.spoken)
-            f.write('GenericLanguage "en" "en" "utf-8"\nAddVoice "en" "MALE1" "en"\nDefaultVoice "en"\n')
-
-    def _start_x(self):
-        read, write = os.pipe()
-        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
-                    pass_fds=(write,))
-        os.close(write)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            raise RuntimeError("Xvfb did not start")
-        os.environ["DISPLAY"] = ":" + number.decode().strip()
-
-    def _spawn(self, name, argv, env=None, pass_fds=()):
-        log = open(self._path(name + ".log"), "w")
-        self.processes.append(subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                               env=env, pass_fds=pass_fds))
-
-    # What was spoken, one utterance a line.
-    def lines(self):
-        with open(self.spoken, errors="replace") as f:
-            return [line.rstrip() for line in f]
-
-    def wait_for(self, pattern, seconds, why):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            if any(re.search(pattern, line) for line in self.lines()):
-                return
-            time.sleep(0.1)
-        raise RuntimeError("%s (spoken so far: %s)" % (why, " | ".join(self.lines()[-10:])))
-
-    def settle(self, quiet=0.8, most=8.0):
-        """Waits until nothing new has been spoken for `quiet` seconds."""
-        count, still, deadline = len(self.lines()), time.time(), time.time() + most
-        while time.time() < deadline:
-            time.sleep(0.1)
-            now = len(self.lines())
-            if now != count:
-                count, still = now, time.time()
-            elif time.time() - still >= quiet:
-                return
-
-    def hear(self, action, quiet=0.8, most=8.0):
-        """Runs action() and returns what was spoken from then until quiet."""
-        self.settle(0.3)
-        start = len(self.lines())
-        action()
-        self.settle(quiet, most)
-        return self.lines()[start:]
-
-    def keys(self, *keys):
-        for key in keys:
-            # A modifier held down as a person holds it: Qt takes Alt pressed
-            # and released around the letter as a menu shortcut.
-            *modifiers, last = key.split("+")
-            for modifier in modifiers:
-                subprocess.run(["xdotool", "keydown", modifier], check=True)
-            subprocess.run(["xdotool", "key", last], check=True)
-            for modifier in reversed(modifiers):
-                subprocess.run(["xdotool", "keyup", modifier], check=True)
-            time.sleep(0.25)
-
-    def typed(self, text):
-        subprocess.run(["xdotool", "type", "--delay", "150", text], check=True)
-
-    def send(self, data):
-        """The device sends bytes."""
-        view = memoryview(data)
-        while view:
-            try:
-                view = view[os.write(self.device, view):]
-            except BlockingIOError:
-                time.sleep(0.01)
-
-    def drain(self):
-        """Reads what Corvane sent, so the pty never blocks it."""
-        try:
-            while os.read(self.device, 65536):
-                pass
-        except (BlockingIOError, OSError):
-            pass
 
 
 def anywhere(lines, pattern):
@@ -341,6 +172,50 @@ def say_all_over_a_long_text(s):
     return ok, said([l[:80] + ("..." if len(l) > 80 else "") for l in heard[:4]]), heard
 
 
+def united(rects):
+    """Rectangles (x, y, width, height) as one, as Qt unites them: the empty ones count for nothing."""
+    rects = [r for r in rects if r[2] > 0 and r[3] > 0]
+    if not rects:
+        return (0, 0, 0, 0)
+    left, top = min(r[0] for r in rects), min(r[1] for r in rects)
+    right, bottom = max(r[0] + r[2] for r in rects), max(r[1] + r[3] for r in rects)
+    return (left, top, right - left, bottom - top)
+
+
+def a_range_has_the_extents_of_its_characters(s):
+    # What a screen reader asks of the 1.8 M characters: a range's extents
+    # must be those of its characters in view, asked one by one, in screen and
+    # in window coordinates. The view holds the caret and far fewer than
+    # 400 characters.
+    import pyatspi
+    text = s.accessible(pyatspi.ROLE_TERMINAL).queryText()
+    count, caret = text.characterCount, 1000000
+    text.setCaretOffset(caret)  # where say all left it may still move
+    s.settle()
+    near = range(max(caret - 400, 0), min(caret + 400, count))
+    wrong = []
+    for coords in (pyatspi.DESKTOP_COORDS, pyatspi.WINDOW_COORDS):
+        each = {i: tuple(text.getCharacterExtents(i, coords)) for i in near}
+        if (near[0] > 0 and each[near[0]][2] > 0) or (near[-1] < count - 1 and each[near[-1]][2] > 0):
+            wrong.append("the view is wider than 800 characters")
+        for start, end in ((0, count), (0, -1), (caret - 5, caret + 5), (max(caret - 300, 0), caret)):
+            expected = united(each.get(i, (0, 0, 0, 0)) for i in range(start, (count if end == -1 else end) + 1)
+                              if i in each)
+            answer = tuple(text.getRangeExtents(start, end, coords))
+            if answer != expected or answer[2] == 0:
+                wrong.append("%d..%d in %d: %s, not %s" % (start, end, coords, answer, expected))
+    for (start, end), expected in (((caret + 1000, caret + 2000), (0, 0, 0, 0)), ((10, 5), (-1, -1, 0, 0))):
+        answer = tuple(text.getRangeExtents(start, end, pyatspi.DESKTOP_COORDS))
+        if answer != expected:
+            wrong.append("%d..%d: %s, not %s" % (start, end, answer, expected))
+    started = time.perf_counter()
+    text.getRangeExtents(0, count, pyatspi.DESKTOP_COORDS)
+    took = (time.perf_counter() - started) * 1000
+    if text.caretOffset != caret:
+        wrong.append("the caret moved to %d" % text.caretOffset)
+    return not wrong, "%s; the whole range of %d in %.1f ms" % ("; ".join(wrong) or "as one by one", count, took), []
+
+
 def the_port_items_name_their_devices(s):
     s.keys("shift+Tab", "shift+Tab")  # back to the output line
     s.settle()
@@ -377,6 +252,7 @@ COMPARED = {
 
 ROWS = [tab_through_the_window, connect_then_type, where_am_i_in_the_output_line, shift_tab_into_the_output_line,
         bytes_arrive_in_the_response_line, a_stream_after_an_arrow_key, say_all_over_a_long_text,
+        a_range_has_the_extents_of_its_characters,
         the_port_items_name_their_devices, a_speed_chosen_is_confirmed, message_boxes_are_read]
 
 if __name__ == "__main__":

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader needs of the lines beyond their text events: the
 // focus told before anything that comes with it, the line read with the
-// caret anywhere, a long text read piece by piece to its end, and a stream
-// of received bytes told no faster than it can be spoken.
+// caret anywhere, a long text read piece by piece to its end, a stream of
+// received bytes told no faster than it can be spoken, and the extents of a
+// range answered as the bridge would answer them, without its walk.
 #include <gtest/gtest.h>
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QAccessible>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "bytes/ByteLog.h"
 #include "notation/notation.h"
 #include "widgets/OutputLine.h"
+#include "widgets/RangeExtents.h"
 #include "widgets/ResponseLine.h"
 
 namespace widgets {
@@ -195,6 +199,81 @@ TEST_F(ScreenReaderTest, AStreamIsToldAsFastAsItCanBeSpokenAndAFloodNotAtAll) {
   EXPECT_EQ(listening.take(), Told{});
   receive(1300, "OK");
   EXPECT_EQ(listening.take(), (Told{"+206 OK", "^208"}));
+}
+
+// What the bridge answers to GetRangeExtents(start, end, screen coordinates)
+// on its own: the rectangles of every offset from start to end united, one
+// query each. Offsets past the text have none, so the walk stops there.
+QVariantList OneOffsetAtATime(QAccessibleTextInterface& text, int start, int end) {
+  if (end == -1) end = text.characterCount();
+  if (end <= start) return {-1, -1, 0, 0};
+  QRect rect = text.characterRect(start);
+  for (int i = start + 1; i <= std::min(end, text.characterCount() + 1); ++i) rect |= text.characterRect(i);
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+TEST_F(ScreenReaderTest, ARangesExtentsAreThoseItsCharactersHaveOneByOne) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3000; ++i) bytes += "word" + std::to_string(i) + ' ';
+  log_.append(bytes);
+  response_.showBytes(log_, notation::View::Ascii);
+  output_.setText(QString::fromStdString(bytes).toStdU32String());
+  const int length = static_cast<int>(bytes.size());
+  struct View {
+    QWidget* line;
+    std::size_t caret;
+    bool composing;  // an input method's composition shown at the caret
+  };
+  for (const View view :
+       {View{&response_, 0, false}, View{&response_, 1500, false}, View{&response_, bytes.size(), false},
+        View{&output_, 0, false}, View{&output_, 1500, true}, View{&output_, bytes.size(), false}}) {
+    auto& line = static_cast<LineWidget&>(*view.line);
+    line.setCursorPosition(view.caret);
+    if (view.composing) {
+      // One that grew past the view and shrank: the view starts in it, and
+      // the text after it shows.
+      for (const int size : {120, 70}) {
+        QInputMethodEvent composition(QString(size, u'x'), {});
+        QCoreApplication::sendEvent(&line, &composition);
+      }
+      ASSERT_GT(line.engine().View().first, view.caret);
+    }
+    SCOPED_TRACE(testing::Message() << line.metaObject()->className() << ", caret at " << view.caret
+                                    << (view.composing ? ", composing" : ""));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&line);
+    QAccessibleTextInterface& text = *accessible->textInterface();
+    const int first = static_cast<int>(line.engine().View().first);
+    const int caret = static_cast<int>(view.caret);
+    for (const auto& [start, end] : std::vector<std::pair<int, int>>{{0, length},
+                                                                     {0, -1},
+                                                                     {first - 7, first + 2},
+                                                                     {first + 3, first + 9},
+                                                                     {caret - 4, caret + 4},
+                                                                     {caret - 300, caret + 300},
+                                                                     {first + 1, length + 50},
+                                                                     {length, length + 9},
+                                                                     {-50, 3},
+                                                                     {20, 10},
+                                                                     {5, 5},
+                                                                     {0, INT_MAX}}) {
+      const QVariantList expected = OneOffsetAtATime(text, start, end);
+      if (start == 0 && end == length) {
+        ASSERT_GT(expected[2].toInt(), 0) << "nothing in view";
+      }
+      for (const uint coordinates : {0U, 2U}) {  // the screen's, the parent's: both the screen's
+        EXPECT_EQ(RangeExtents(accessible, {start, end, coordinates}), expected)
+            << start << ".." << end << " in " << coordinates;
+      }
+    }
+    if (view.composing) {
+      QInputMethodEvent done;
+      QCoreApplication::sendEvent(&line, &done);
+    }
+  }
+  // Anything but a line, or a call of another shape, is the bridge's to answer.
+  EXPECT_EQ(RangeExtents(QAccessible::queryAccessibleInterface(&window_), {0, 5, 0U}), std::nullopt);
+  EXPECT_EQ(RangeExtents(QAccessible::queryAccessibleInterface(&response_), {0, 5}), std::nullopt);
+  EXPECT_EQ(RangeExtents(nullptr, {0, 5, 0U}), std::nullopt);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "line/Words.h"
 #include "widgets/LineWidget.h"
+#include "widgets/RangeExtents.h"
 
 namespace widgets {
 namespace {
@@ -98,8 +99,11 @@ class LineAccessible : public QAccessibleWidget,
 
   QRect characterRect(int offset) const override {
     if (offset < 0) return {};
-    const QRect rect = line()->characterRect(static_cast<std::size_t>(offset));
-    return rect.isEmpty() ? QRect() : QRect(line()->mapToGlobal(rect.topLeft()), rect.size());
+    return onScreen(line()->characterRect(static_cast<std::size_t>(offset)));
+  }
+  QRect rangeRect(int first, int last) const {
+    if (last < 0 || last < first) return {};
+    return onScreen(line()->rangeRect(static_cast<std::size_t>(std::max(first, 0)), static_cast<std::size_t>(last)));
   }
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint local = line()->mapFromGlobal(point);
@@ -126,6 +130,9 @@ class LineAccessible : public QAccessibleWidget,
   LineWidget* line() const { return line_; }
   const line::LineEngine& engine() const { return line()->engine(); }
   std::size_t length() const { return line()->length(); }
+  QRect onScreen(const QRect& rect) const {
+    return rect.isEmpty() ? QRect() : QRect(line()->mapToGlobal(rect.topLeft()), rect.size());
+  }
   // An offset as a position in the text: a client's offsets may be anything.
   std::size_t pos(int offset) const { return std::min<std::size_t>(std::max(offset, 0), length()); }
 
@@ -166,9 +173,16 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 
 }  // namespace
 
+std::optional<QRect> LineRangeRect(QAccessibleInterface* accessible, int first, int last) {
+  const auto* line = dynamic_cast<const LineAccessible*>(accessible);
+  if (line == nullptr) return std::nullopt;
+  return line->rangeRect(first, last);
+}
+
 void InstallLineAccessibility() {
   static std::once_flag once;
   std::call_once(once, [] { QAccessible::installFactory(Factory); });
+  AnswerRangeExtentsForTheLines();
 }
 
 }  // namespace widgets

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QRect>
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <optional>
+
+class QAccessibleInterface;
 
 namespace widgets {
 
@@ -18,5 +22,11 @@ inline int AccessibleOffset(std::size_t n) { return static_cast<int>(std::min<st
 // query is clamped to the text before any per-character work, and the text is
 // rendered only in the pieces a client asks for. Safe to call more than once.
 void InstallLineAccessibility();
+
+// For a line's interface: the characters from first to last, both included,
+// as one rectangle on the screen, the one a bridge gets by uniting
+// characterRect for every offset between them, at a cost bounded by the
+// view. Nothing for any other interface.
+std::optional<QRect> LineRangeRect(QAccessibleInterface* accessible, int first, int last);
 
 }  // namespace widgets

@@ -185,6 +185,22 @@ QRect LineWidget::characterRect(std::size_t pos) const {
   return QRect(band.left() + left, band.top(), std::max(right - left, 1), band.height());
 }
 
+QRect LineWidget::rangeRect(std::size_t first, std::size_t last) const {
+  // The first character shown at or after the view's start. The view holds
+  // the caret, so one that starts past the caret starts in the composition
+  // shown there, and the character after the caret is the first after it.
+  const std::size_t viewStart = engine_->View().first;
+  const std::size_t caret = engine_->Caret();
+  const std::size_t inView = viewStart <= caret ? viewStart : caret + 1;
+  QRect united;
+  for (std::size_t pos = std::max(first, inView); pos <= last; ++pos) {
+    const QRect rect = characterRect(pos);
+    if (rect.isEmpty()) break;  // past the view or the text, as is all that follows
+    united |= rect;
+  }
+  return united;
+}
+
 std::size_t LineWidget::positionAt(const QPointF& point) const {
   return engine_->PositionAt(static_cast<int>(std::floor(point.x())) - LineTextArea(*this, readOnly_).left());
 }

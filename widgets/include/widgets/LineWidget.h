@@ -55,6 +55,9 @@ class LineWidget : public QWidget {
   QRect cursorRect() const;
   // The character at pos, in widget coordinates; empty when out of view.
   QRect characterRect(std::size_t pos) const;
+  // The characters first to last, both included, as one rectangle: those in
+  // view united, empty when none is. Walks no more than the view.
+  QRect rangeRect(std::size_t first, std::size_t last) const;
   // The position nearest to a point in widget coordinates.
   std::size_t positionAt(const QPointF& point) const;
   // The characters [from, to) as a window text, clamped to the text.

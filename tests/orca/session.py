@@ -1,0 +1,209 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A desktop of its own for the real program, as a screen reader user has it:
+an X server, a window manager, the accessibility bus, speech-dispatcher
+(its generic module writes each utterance to a file) and Orca, then Corvane
+on a pseudo-terminal the caller holds the other end of; the keyboard through
+XTest (xdotool), bytes sent as a device would.
+
+A script runs itself again inside run_in_a_session_of_its_own, so that every
+bus it starts is its own and ends with it.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+# Orca will not start while its user runs another Orca (it looks for one by
+# name among all the user's processes): a session's processes live in a
+# process namespace of their own, so that a screen reader the user is running,
+# or this test running for another build, neither stops nor is stopped by it.
+OWN_PROCESSES = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
+    [] if os.getuid() == 0 else ["--map-root-user"])
+
+
+def run_in_a_session_of_its_own(script, *args):
+    """Runs script with args in processes and buses of its own; returns what it printed, or None when it failed."""
+    done = subprocess.run([*OWN_PROCESSES, "dbus-run-session", "--", sys.executable, script, *args],
+                          stdout=subprocess.PIPE, check=False)
+    return done.stdout if done.returncode == 0 else None
+
+
+
+class Session:
+    """Everything a screen reader user has, each process ended by its id;
+    without the screen reader (speech-dispatcher and Orca) when asked."""
+
+    def __init__(self, program, screen_reader=True):
+        self.program = program
+        self.screen_reader = screen_reader
+        self.processes = []
+
+    def __enter__(self):
+        self.dir = tempfile.mkdtemp(prefix="corvane-orca-")
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if os.environ.get("CORVANE_ORCA_KEEP") != "1":
+            shutil.rmtree(self.dir, ignore_errors=True)
+        else:
+            print("kept", self.dir, file=sys.stderr)
+
+    def _path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def _start(self):
+        run = self._path("run")
+        os.makedirs(run, mode=0o700)
+        os.makedirs(self._path("config", "speech-dispatcher", "modules"))
+        os.makedirs(self._path("home"))
+        self.spoken = self._path("spoken")
+        open(self.spoken, "w").close()
+        os.environ.update(XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=self._path("config"), HOME=self._path("home"),
+                          XDG_DATA_HOME=self._path("home", "share"), XDG_CACHE_HOME=self._path("home", "cache"))
+        self._write_speech_config()
+        self._start_x()
+        self._spawn("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self._spawn("openbox", ["openbox"])
+        if self.screen_reader:
+            self._spawn("speech", ["speech-dispatcher", "--run-single", "--timeout", "0"])
+            debug = ["--debug-file", self._path("orca-debug")] if os.environ.get("CORVANE_ORCA_KEEP") == "1" else []
+            self._spawn("orca", ["orca", "-u", self._path("orca-prefs"), *debug])
+            self.wait_for(r"Screen reader on", 90, "Orca did not start")
+        master, slave = os.openpty()
+        self.device = master
+        self.device_path = os.ttyname(slave)
+        os.set_blocking(master, False)
+        env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   CORVANE_PORTS=self.device_path, QT_QPA_PLATFORM="xcb")
+        self._spawn("program", [self.program], env)
+        if self.screen_reader:
+            self.wait_for(r"Output: text", 90, "the window was not announced")
+            self.settle()
+
+    def _write_speech_config(self):
+        config = self._path("config", "speech-dispatcher")
+        with open(os.path.join(config, "speechd.conf"), "w") as f:
+            f.write('AddModule "file" "sd_generic" "file.conf"\nDefaultModule file\n'
+                    'AudioOutputMethod "alsa"\nAudioALSADevice "null"\nLogDir "%s"\n' % self.dir)
+        # sd_generic runs this line through the shell for every utterance,
+        # with $DATA the text quoted for single quotes.
+        with open(os.path.join(config, "modules", "file.conf"), "w") as f:
+            f.write("GenericExecuteSynth \"printf '%%s\\\\n' '$DATA' >> %s\"\n" % self.spoken)
+            f.write('GenericLanguage "en" "en" "utf-8"\nAddVoice "en" "MALE1" "en"\nDefaultVoice "en"\n')
+
+    def _start_x(self):
+        read, write = os.pipe()
+        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                    pass_fds=(write,))
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number.decode().strip()
+
+    def _spawn(self, name, argv, env=None, pass_fds=()):
+        log = open(self._path(name + ".log"), "w")
+        self.processes.append(subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                               env=env, pass_fds=pass_fds))
+
+    # What was spoken, one utterance a line.
+    def lines(self):
+        with open(self.spoken, errors="replace") as f:
+            return [line.rstrip() for line in f]
+
+    def wait_for(self, pattern, seconds, why):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if any(re.search(pattern, line) for line in self.lines()):
+                return
+            time.sleep(0.1)
+        raise RuntimeError("%s (spoken so far: %s)" % (why, " | ".join(self.lines()[-10:])))
+
+    def settle(self, quiet=0.8, most=8.0):
+        """Waits until nothing new has been spoken for `quiet` seconds."""
+        count, still, deadline = len(self.lines()), time.time(), time.time() + most
+        while time.time() < deadline:
+            time.sleep(0.1)
+            now = len(self.lines())
+            if now != count:
+                count, still = now, time.time()
+            elif time.time() - still >= quiet:
+                return
+
+    def hear(self, action, quiet=0.8, most=8.0):
+        """Runs action() and returns what was spoken from then until quiet."""
+        self.settle(0.3)
+        start = len(self.lines())
+        action()
+        self.settle(quiet, most)
+        return self.lines()[start:]
+
+    def keys(self, *keys):
+        for key in keys:
+            # A modifier held down as a person holds it: Qt takes Alt pressed
+            # and released around the letter as a menu shortcut.
+            *modifiers, last = key.split("+")
+            for modifier in modifiers:
+                subprocess.run(["xdotool", "keydown", modifier], check=True)
+            subprocess.run(["xdotool", "key", last], check=True)
+            for modifier in reversed(modifiers):
+                subprocess.run(["xdotool", "keyup", modifier], check=True)
+            time.sleep(0.25)
+
+    def typed(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "150", text], check=True)
+
+    def send(self, data):
+        """The device sends bytes."""
+        view = memoryview(data)
+        while view:
+            try:
+                view = view[os.write(self.device, view):]
+            except BlockingIOError:
+                time.sleep(0.01)
+
+    def accessible(self, role, seconds=30):
+        """The first accessible object of a role in a program, found through the accessibility bus."""
+        import pyatspi
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            for app in pyatspi.Registry.getDesktop(0):
+                found = app and pyatspi.findDescendant(app, lambda a: a is not None and a.getRole() == role)
+                if found:
+                    return found
+            time.sleep(0.2)
+        raise RuntimeError("no accessible object with the role %s" % role)
+
+    def drain(self):
+        """Reads what Corvane sent, so the pty never blocks it."""
+        try:
+            while os.read(self.device, 65536):
+                pass
+        except (BlockingIOError, OSError):
+            pass
