@@ -16,6 +16,7 @@
 #include "bytes/ByteLog.h"
 #include "support/Random.h"
 #include "widgets/LineLook.h"
+#include "widgets/RangeExtents.h"
 #include "widgets/ResponseLine.h"
 
 namespace {
@@ -85,25 +86,34 @@ void BM_SwitchViewAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchViewAndPaint)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond);
 
-// GetRangeExtents(0, N) as the AT-SPI bridge answers it: the union of the
-// rectangle of every offset in the range, one query each, with the caret
-// (and so the view) at the start. Argument: bytes held, in the ASCII view.
+// GetRangeExtents(0, N) with the caret (and so the view) at the start, as
+// Qt's AT-SPI bridge answers it on its own, the rectangle of every offset in
+// the range united, one query each (argument 0), and as the lines answer it
+// in its place (argument 1). Second argument: bytes held, in the ASCII view.
 void BM_RangeExtentsOfAllTheText(benchmark::State& state) {
   bytes::ByteLog log;
-  log.append(RandomBytes(static_cast<std::size_t>(state.range(0))));
+  log.append(RandomBytes(static_cast<std::size_t>(state.range(1))));
   ShownLine line;
   line->showBytes(log, notation::View::Ascii);
   line->setCursorPosition(0);
-  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&*line)->textInterface();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&*line);
+  QAccessibleTextInterface* text = accessible->textInterface();
   const int end = text->characterCount();
+  const bool oneByOne = state.range(0) == 0;
   for (auto _ : state) {
-    QRect rect = text->characterRect(0);
-    for (int i = 1; i <= end; ++i) rect |= text->characterRect(i);
-    benchmark::DoNotOptimize(rect);
+    if (oneByOne) {
+      QRect rect = text->characterRect(0);
+      for (int i = 1; i <= end; ++i) rect |= text->characterRect(i);
+      benchmark::DoNotOptimize(rect);
+    } else {
+      benchmark::DoNotOptimize(widgets::RangeExtents(accessible, {0, end, 0U}));
+    }
   }
   state.counters["offsets"] = end;
 }
-BENCHMARK(BM_RangeExtentsOfAllTheText)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeExtentsOfAllTheText)
+    ->ArgsProduct({{0, 1}, {1 << 20, 10 << 20, 100 << 20}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
