@@ -11,7 +11,7 @@ device would, and times GetRangeExtents(0, all) over the accessibility bus,
 as a client outside the program sees it: K times (default 5) with the caret
 at the start and K times at the end. Prints the medians as a table and as
 figure lines (as the other harnesses do); exits 1 when one is over the
-target (a client that got no answer counts it as never).
+target (no answer within 5 minutes counts as never).
 """
 
 import os
@@ -28,6 +28,8 @@ TARGET_MS = 20.0
 
 def measure(program, mb, runs):
     import pyatspi
+    from gi.repository import Atspi
+    Atspi.set_timeout(300000, 300000)  # a patient client: the time it takes, up to 5 min, not its default 25 s
     with Session(program, screen_reader=False) as s:
         text = s.accessible(pyatspi.ROLE_TERMINAL).queryText()
         s.keys("alt+c")
@@ -49,7 +51,7 @@ def measure(program, mb, runs):
                     started = time.perf_counter()
                     text.getRangeExtents(0, count, pyatspi.DESKTOP_COORDS)
                     took.append((time.perf_counter() - started) * 1000)
-            except Exception:  # no answer within the client's timeout: never
+            except Exception:  # no answer within 5 min: never
                 took += [float("inf")] * (runs - len(took))
             figures["caret at the %s" % ("start" if caret == 0 else "end")] = took
         return count, figures

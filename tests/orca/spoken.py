@@ -189,7 +189,12 @@ def a_range_has_the_extents_of_its_characters(s):
     # 400 characters.
     import pyatspi
     text = s.accessible(pyatspi.ROLE_TERMINAL).queryText()
-    count, caret = text.characterCount, 1000000
+    # Each receive puts the caret at the end: the text must be all there.
+    count, deadline = -1, time.time() + 60
+    while count != text.characterCount and time.time() < deadline:
+        count = text.characterCount
+        time.sleep(1)
+    caret = 1000000
     text.setCaretOffset(caret)  # where say all left it may still move
     s.settle()
     near = range(max(caret - 400, 0), min(caret + 400, count))
