@@ -21,7 +21,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "orca"))
-from session import Session, run_in_a_session_of_its_own  # noqa: E402
+from session import Session, response_line, run_in_a_session_of_its_own  # noqa: E402
 
 TARGET_MS = 20.0
 
@@ -31,7 +31,7 @@ def measure(program, mb, runs):
     from gi.repository import Atspi
     Atspi.set_timeout(300000, 300000)  # a patient client: the time it takes, up to 5 min, not its default 25 s
     with Session(program, screen_reader=False) as s:
-        text = s.accessible(pyatspi.ROLE_TERMINAL).queryText()
+        text = s.accessible(response_line).queryText()
         s.keys("alt+c")
         size = int(mb * 1024 * 1024)
         piece = bytes(random.Random(1).randrange(0x20, 0x7F) for _ in range(1 << 20))

@@ -27,6 +27,12 @@ OWN_PROCESSES = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] +
     [] if os.getuid() == 0 else ["--map-root-user"])
 
 
+def response_line(accessible):
+    """Whether an accessible object is the response line (a terminal, a read-only text before), not its label."""
+    import pyatspi
+    return accessible.name == "Response:" and accessible.getRole() in (pyatspi.ROLE_TERMINAL, pyatspi.ROLE_TEXT)
+
+
 def run_in_a_session_of_its_own(script, *args):
     """Runs script with args in processes and buses of its own; returns what it printed, or None when it failed."""
     done = subprocess.run([*OWN_PROCESSES, "dbus-run-session", "--", sys.executable, script, *args],
@@ -188,17 +194,17 @@ class Session:
             except BlockingIOError:
                 time.sleep(0.01)
 
-    def accessible(self, role, seconds=30):
-        """The first accessible object of a role in a program, found through the accessibility bus."""
+    def accessible(self, wanted, seconds=30):
+        """The first accessible object of a program that is wanted(object), found through the accessibility bus."""
         import pyatspi
         deadline = time.time() + seconds
         while time.time() < deadline:
             for app in pyatspi.Registry.getDesktop(0):
-                found = app and pyatspi.findDescendant(app, lambda a: a is not None and a.getRole() == role)
+                found = app and pyatspi.findDescendant(app, lambda a: a is not None and wanted(a))
                 if found:
                     return found
             time.sleep(0.2)
-        raise RuntimeError("no accessible object with the role %s" % role)
+        raise RuntimeError("no such accessible object")
 
     def drain(self):
         """Reads what Corvane sent, so the pty never blocks it."""

@@ -27,7 +27,7 @@ import shutil
 import sys
 import time
 
-from session import Session, run_in_a_session_of_its_own
+from session import Session, response_line, run_in_a_session_of_its_own
 
 
 def main():
@@ -182,21 +182,9 @@ def united(rects):
     return (left, top, right - left, bottom - top)
 
 
-def a_range_has_the_extents_of_its_characters(s):
-    # What a screen reader asks of the 1.8 M characters: a range's extents
-    # must be those of its characters in view, asked one by one, in screen and
-    # in window coordinates. The view holds the caret and far fewer than
-    # 400 characters.
+def extents_not_as_one_by_one(text, count, caret):
+    """What a range's extents got wrong against those of its characters, asked one by one."""
     import pyatspi
-    text = s.accessible(pyatspi.ROLE_TERMINAL).queryText()
-    # Each receive puts the caret at the end: the text must be all there.
-    count, deadline = -1, time.time() + 60
-    while count != text.characterCount and time.time() < deadline:
-        count = text.characterCount
-        time.sleep(1)
-    caret = 1000000
-    text.setCaretOffset(caret)  # where say all left it may still move
-    s.settle()
     near = range(max(caret - 400, 0), min(caret + 400, count))
     wrong = []
     for coords in (pyatspi.DESKTOP_COORDS, pyatspi.WINDOW_COORDS):
@@ -213,11 +201,37 @@ def a_range_has_the_extents_of_its_characters(s):
         answer = tuple(text.getRangeExtents(start, end, pyatspi.DESKTOP_COORDS))
         if answer != expected:
             wrong.append("%d..%d: %s, not %s" % (start, end, answer, expected))
+    return wrong
+
+
+def a_range_has_the_extents_of_its_characters(s):
+    # What a screen reader asks of the 1.8 M characters: a range's extents
+    # must be those of its characters in view, asked one by one, in screen and
+    # in window coordinates. The view holds the caret and far fewer than
+    # 400 characters.
+    import pyatspi
+    try:
+        text = s.accessible(response_line).queryText()
+    except RuntimeError as error:
+        return False, str(error), []
+    # Each receive puts the caret at the end: the text must be all there.
+    count, deadline = -1, time.time() + 60
+    while count != text.characterCount and time.time() < deadline:
+        count = text.characterCount
+        time.sleep(1)
+    # Orca may still move the caret where its say all stopped: a check
+    # during which the caret moved is made again.
+    caret, wrong = 1000000, ["the caret never stayed at 1000000"]
+    for _ in range(3):
+        text.setCaretOffset(caret)
+        s.settle()
+        checked = extents_not_as_one_by_one(text, count, caret)
+        if text.caretOffset == caret:
+            wrong = checked
+            break
     started = time.perf_counter()
     text.getRangeExtents(0, count, pyatspi.DESKTOP_COORDS)
     took = (time.perf_counter() - started) * 1000
-    if text.caretOffset != caret:
-        wrong.append("the caret moved to %d" % text.caretOffset)
     return not wrong, "%s; the whole range of %d in %.1f ms" % ("; ".join(wrong) or "as one by one", count, took), []
 
 
