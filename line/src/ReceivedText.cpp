@@ -28,11 +28,10 @@ char32_t ReceivedText::operator[](std::size_t pos) const {
   return static_cast<unsigned char>(piece.chars[pos - piece.start]);
 }
 
-// Pieces start at multiples of kPiece. The one at the end of the text grows
-// with it: a streaming line reads it after every receive, and rendering it
-// whole each time, with the two walks of the log's index that finding its
-// bytes takes, cost a receive more than the rest of its text work together.
-// What it holds stays true as the log grows, so only the rest is rendered.
+// Pieces start at multiples of kPiece. A streaming line reads the piece at
+// the end of the text after every receive; what it holds stays true as the
+// log grows, so it grows too: only the characters it lacks are rendered,
+// not the whole piece again.
 const ReceivedText::Piece& ReceivedText::PieceAt(std::size_t pos) const {
   for (const std::size_t k : {newer_, 1 - newer_}) {
     const Piece& piece = pieces_[k];
