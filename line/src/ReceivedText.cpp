@@ -28,17 +28,21 @@ char32_t ReceivedText::operator[](std::size_t pos) const {
   return static_cast<unsigned char>(piece.chars[pos - piece.start]);
 }
 
-// Pieces start at multiples of kPiece; the one at the end of the text is
-// rendered again once the text has grown past what it holds.
+// Pieces start at multiples of kPiece. A streaming line reads the piece at
+// the end of the text after every receive; what it holds stays true as the
+// log grows, so it grows too: only the characters it lacks are rendered,
+// not the whole piece again.
 const ReceivedText::Piece& ReceivedText::PieceAt(std::size_t pos) const {
   for (const std::size_t k : {newer_, 1 - newer_}) {
     const Piece& piece = pieces_[k];
     if (pos >= piece.start && pos - piece.start < piece.chars.size()) return piece;
   }
-  newer_ = 1 - newer_;
+  const std::size_t start = pos / kPiece * kPiece;
+  // The older piece gives way, unless the newer is this one, grown short.
+  if (pieces_[newer_].start != start) newer_ = 1 - newer_;
   Piece& piece = pieces_[newer_];
-  piece.start = pos / kPiece * kPiece;
-  piece.chars = Render(piece.start, piece.start + kPiece);
+  if (piece.start != start) piece = {start, {}};
+  piece.chars += Render(start + piece.chars.size(), start + kPiece);
   rendered_ = std::max(rendered_, Length());
   return piece;
 }

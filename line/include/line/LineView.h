@@ -79,8 +79,19 @@ LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size
 template <TextSource Text, CharWidth<Text> WidthOf>
 LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std::size_t caret, LineView current) {
   using line_view_detail::EndingAt;
-  if (const auto total = line_view_detail::WidthIfFits(text, widthOf, width)) return {0, width - *total};
+  // Every character is at least 1 wide, so a count of characters bounds a
+  // width: a text, or a stretch from the view's start to the caret, with more
+  // characters than the view has pixels is wider than the view, without a
+  // walk over it. A received text is read in rendered pieces, and after each
+  // receive those two walks had its first piece and the piece under the old
+  // view rendered for nothing.
+  const auto reach = static_cast<std::size_t>(std::max(width, 0));
+  if (const auto total = text.size() <= reach ? line_view_detail::WidthIfFits(text, widthOf, width) : std::nullopt)
+    return {0, width - *total};
   LineView view{std::min<std::size_t>(current.first, text.size()), std::min(current.x, 0)};
+  if (caret > view.first && caret - view.first > reach + static_cast<std::size_t>(-view.x)) {
+    return EndingAt(text, widthOf, width, caret);
+  }
   const int caretX = BoundaryX(text, widthOf, width, view, caret);
   if (caretX > width) return EndingAt(text, widthOf, width, caret);
   if (caretX < 0) view = {caret, 0};
