@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "ComposeWarmUp.h"
 #include "StartupLimits.h"
 #include "terminal/Texts.h"
 
@@ -49,6 +50,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // Task bars and docks match the window to corvane.desktop by this name.
   setDesktopFileName(QStringLiteral("corvane"));
   connect(this, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
+  WarmComposeTableOnFirstFocus(*this);
 }
 
 // Qt 6.4's Wayland client can deadlock while it is taken down: the display

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,18 @@ DamageWatch::DamageWatch() {
   if (xtest == nullptr || xtest->present == 0) throw std::runtime_error("the X server has no XTEST extension");
   damageEvent_ = damage->first_event;
   std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+  takeKeyboard();
+}
+
+// The server's core keyboard follows the device that typed last. XTEST's is
+// a device of its own, and its first key makes the server tell every client
+// of a new keyboard, which Qt answers by fetching the whole keymap again (a
+// score of round trips to the server): a cost of changing keyboards, not of
+// a key. A user's keyboard is the one that typed last; the harness's is made
+// so before any program starts, with a Shift that reaches no window.
+void DamageWatch::takeKeyboard() {
+  typeKey(keycodeOf(XKB_KEY_Shift_L));
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 DamageWatch::~DamageWatch() {

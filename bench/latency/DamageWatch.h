@@ -53,6 +53,7 @@ class DamageWatch {
 
  private:
   bool next(Clock::time_point until, xcb_window_t& window, Damage& damage);
+  void takeKeyboard();
 
   xcb_connection_t* connection_ = nullptr;
   std::uint8_t damageEvent_ = 0;

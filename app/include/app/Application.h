@@ -18,6 +18,9 @@ namespace app {
 //   with its received bytes and its lock file left behind;
 // - under X11 the window's pixels go to the X server over the socket, not in
 //   shared memory, whose waits made every repaint a round trip to the server;
+// - the first key typed does not wait while Qt's compose input context reads
+//   the locale's compose table: it is read when the focus first reaches a
+//   line;
 // - under Wayland, once the event loop has ended, a teardown of Qt's that
 //   hangs ends the process after 3 s.
 class Application : public QApplication {
