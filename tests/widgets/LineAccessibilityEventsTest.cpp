@@ -4,7 +4,6 @@
 // recorded through Qt's update handler instead of a platform bridge.
 #include <gtest/gtest.h>
 
-#include <QtGui/private/qguiapplication_p.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -15,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-
+#include "Listening.h"
 #include "notation/notation.h"
 #include "widgets/LineLook.h"
 #include "widgets/OutputLine.h"
@@ -26,89 +23,38 @@
 namespace widgets {
 namespace {
 
-// One notification: "+3 ab" text inserted at 3, "-3 ab" removed at 3, "^3"
-// the caret moved to 3. As in a line edit, the caret is told when it moves;
-// a change that leaves it where it was is told by its own events.
-using Events = std::vector<std::string>;
-
-QObject* gWatched = nullptr;
-Events gSeen;
-
-// "+3 abc": what is new in the record. Built by appending, not as "+" +
-// std::to_string(...), which GCC 12 at -O3 flags with a false -Wrestrict.
-std::string Entry(char kind, int position, const QString& text = {}) {
-  std::string entry(1, kind);
-  entry += std::to_string(position);
-  if (kind != '^') {
-    entry += ' ';
-    entry += text.toStdString();
-  }
-  return entry;
-}
-
-void Record(QAccessibleEvent* event) {
-  if (event->object() != gWatched) return;
+// As in a line edit, the caret is told when it moves; a change that leaves
+// it where it was is told by its own events.
+void Record(QAccessibleEvent* event, Told& told) {
   switch (event->type()) {
     case QAccessible::TextInserted: {
       const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
-      gSeen.push_back(Entry('+', insert->changePosition(), insert->textInserted()));
+      told.push_back(Entry('+', insert->changePosition(), insert->textInserted()));
       break;
     }
     case QAccessible::TextRemoved: {
       const auto* remove = static_cast<QAccessibleTextRemoveEvent*>(event);
-      gSeen.push_back(Entry('-', remove->changePosition(), remove->textRemoved()));
+      told.push_back(Entry('-', remove->changePosition(), remove->textRemoved()));
       break;
     }
     case QAccessible::TextCaretMoved: {
       // A client cares where the caret is, not how often it is told so.
       const std::string caret = Entry('^', static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
-      if (gSeen.empty() || gSeen.back() != caret) gSeen.push_back(caret);
+      if (told.empty() || told.back() != caret) told.push_back(caret);
       break;
     }
     default: break;
   }
 }
 
-// The platform's accessibility, which a screen reader turns on; every
-// platform has one, the offscreen one included.
-QPlatformAccessibility& Platform() { return *QGuiApplicationPrivate::platformIntegration()->accessibility(); }
-
-// Assistive technology listening, through the handler, for one widget.
-class Listening {
- public:
-  explicit Listening(QObject& widget) {
-    gWatched = &widget;
-    gSeen.clear();
-    previous_ = QAccessible::installUpdateHandler(Record);
-    Platform().setActive(true);
-  }
-  ~Listening() {
-    Platform().setActive(false);
-    QAccessible::installUpdateHandler(previous_);
-    gWatched = nullptr;
-  }
-  Listening(const Listening&) = delete;
-  Listening& operator=(const Listening&) = delete;
-
-  // What was told from here on.
-  Events take() {
-    Events seen;
-    seen.swap(gSeen);
-    return seen;
-  }
-
- private:
-  QAccessible::UpdateHandler previous_ = nullptr;
-};
-
-void PrintEvents(const Events& events, std::ostream* out) {
+void PrintEvents(const Told& events, std::ostream* out) {
   for (const std::string& e : events) *out << "[" << e << "] ";
 }
 
 struct OutputCase {
   const char* name;
   std::function<void(OutputLine&)> change;
-  Events expected;
+  Told expected;
 };
 
 // Each case starts from "ab cd" set, the caret at 3 ("ab |cd").
@@ -167,9 +113,9 @@ TEST_F(LineAccessibilityEventsTest, TheOutputLineTellsEveryEditAndCaretMove) {
   for (const OutputCase& c : kOutputCases) {
     output_.setText(U"ab cd");
     output_.setCursorPosition(3);
-    Listening listening(output_);
+    Listening listening(output_, Record);
     c.change(output_);
-    const Events seen = listening.take();
+    const Told seen = listening.take();
     EXPECT_EQ(seen, c.expected) << c.name << ": ";
     if (seen != c.expected) PrintEvents(seen, &std::cerr);
   }
@@ -178,7 +124,7 @@ TEST_F(LineAccessibilityEventsTest, TheOutputLineTellsEveryEditAndCaretMove) {
 struct ResponseCase {
   const char* name;
   std::function<void(ResponseLine&, bytes::ByteLog&)> change;
-  Events expected;
+  Told expected;
 };
 
 // A receive as the controller makes it: the bytes are appended, the line is
@@ -217,9 +163,9 @@ TEST_F(LineAccessibilityEventsTest, TheResponseLineTellsEveryReceiveAndCaretMove
     log_.clear();
     log_.append("ab");
     response_.showBytes(log_, notation::View::Ascii);
-    Listening listening(response_);
+    Listening listening(response_, Record);
     c.change(response_, log_);
-    const Events seen = listening.take();
+    const Told seen = listening.take();
     EXPECT_EQ(seen, c.expected) << c.name << ": ";
     if (seen != c.expected) PrintEvents(seen, &std::cerr);
   }

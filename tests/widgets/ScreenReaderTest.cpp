@@ -6,7 +6,6 @@
 // range answered as the bridge would answer them, without its walk.
 #include <gtest/gtest.h>
 
-#include <QtGui/private/qguiapplication_p.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -17,9 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-
+#include "Listening.h"
 #include "bytes/ByteLog.h"
 #include "notation/notation.h"
 #include "widgets/OutputLine.h"
@@ -29,57 +26,21 @@
 namespace widgets {
 namespace {
 
-using Told = std::vector<std::string>;
-
-QObject* gWatched = nullptr;
-Told gTold;
-
 // "focus", "^5" (the caret went to 5) or "+3 abc" (abc inserted at 3).
-void Record(QAccessibleEvent* event) {
-  if (event->object() != gWatched) return;
+void Record(QAccessibleEvent* event, Told& told) {
   switch (event->type()) {
-    case QAccessible::Focus: gTold.emplace_back("focus"); break;
-    // Built by appending: GCC 12 at -O3 flags "x" + std::to_string(...) with a false -Wrestrict.
-    case QAccessible::TextCaretMoved: {
-      std::string told = "^";
-      told += std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
-      gTold.push_back(told);
+    case QAccessible::Focus: told.emplace_back("focus"); break;
+    case QAccessible::TextCaretMoved:
+      told.push_back(Entry('^', static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
       break;
-    }
     case QAccessible::TextInserted: {
       const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
-      std::string told = "+";
-      told += std::to_string(insert->changePosition());
-      told += ' ';
-      told += insert->textInserted().toStdString();
-      gTold.push_back(told);
+      told.push_back(Entry('+', insert->changePosition(), insert->textInserted()));
       break;
     }
     default: break;
   }
 }
-
-class Listening {
- public:
-  explicit Listening(QObject& widget) {
-    gWatched = &widget;
-    gTold.clear();
-    previous_ = QAccessible::installUpdateHandler(Record);
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
-  }
-  ~Listening() {
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
-    QAccessible::installUpdateHandler(previous_);
-    gWatched = nullptr;
-  }
-  Listening(const Listening&) = delete;
-  Listening& operator=(const Listening&) = delete;
-
-  Told take() { return std::exchange(gTold, {}); }
-
- private:
-  QAccessible::UpdateHandler previous_ = nullptr;
-};
 
 QAccessibleTextInterface& TextOf(QWidget& line) {
   return *QAccessible::queryAccessibleInterface(&line)->textInterface();
@@ -131,7 +92,7 @@ TEST_F(ScreenReaderTest, ALineThatGainsTheFocusTellsItBeforeTheSelectionThatCome
   QObject::connect(qApp, &QApplication::focusChanged, &output_, [this](QWidget*, QWidget* now) {
     if (now == &output_) output_.selectAll();
   });
-  Listening listening(output_);
+  Listening listening(output_, Record);
   output_.setFocus(Qt::BacktabFocusReason);
   QCoreApplication::processEvents();
   const Told told = listening.take();
@@ -186,7 +147,7 @@ TEST_F(ScreenReaderTest, ALongTextIsReadInPiecesFromItsStartToItsEnd) {
 
 TEST_F(ScreenReaderTest, AStreamIsToldAsFastAsItCanBeSpokenAndAFloodNotAtAll) {
   response_.showBytes(log_, notation::View::Ascii);
-  Listening listening(response_);
+  Listening listening(response_, Record);
   receive(0, std::string(100, 'a'));
   EXPECT_EQ(listening.take(), (Told{"+0 " + std::string(100, 'a'), "^100"}));
   // 61 characters of the budget are left: the newest of them are told.
