@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScopedValueRollback>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Reader.h"
 #include "notation/notation.h"
 #include "serial/OpenFailure.h"
 #include "serial/QtLineSettings.h"
@@ -80,9 +82,10 @@ QtSerialPort::QtSerialPort(PortMap ports, QObject* parent, std::chrono::millisec
     : QObject(parent),
       ports_(std::move(ports)),
       port_(this),
-      receive_pacer_([this] { receive_timer_.start(); }, receiveFrame, receiveQuiet, std::move(clock)) {
+      receive_frame_(receiveFrame),
+      receive_quiet_(receiveQuiet),
+      clock_(std::move(clock)) {
   connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
-  connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
   receive_timer_.setSingleShot(true);
   receive_timer_.setInterval(0);
   connect(&receive_timer_, &QTimer::timeout, this, &QtSerialPort::DeliverReceive);
@@ -131,18 +134,19 @@ void QtSerialPort::Output(std::string_view bytes) {
 
 std::string QtSerialPort::Input() {
   RequireOpen();
-  // Straight from Qt's buffer into ours: readAll() would copy everything once more.
-  std::string bytes(static_cast<std::size_t>(port_.bytesAvailable()), '\0');
-  const qint64 got = port_.read(bytes.data(), static_cast<qint64>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
-  return bytes;
+  return reader_->Take();
 }
 
-// Only ever just before a close: a read here behind Qt's back would leave a
-// readiness notice Qt already holds for this pass with nothing to read, which
-// Qt takes for a failing line.
+// The reader reads nothing more from here on: what it would read before the
+// close would be dropped by it. Should the close not follow (the caller
+// failed on the way), it reads on from the next pass of the event loop.
 std::string QtSerialPort::InputBeforeClose() {
-  std::string bytes = Input();
+  RequireOpen();
+  reader_->Pause();
+  QTimer::singleShot(0, this, [this, opening = openings_] {
+    if (opening == openings_ && reader_) reader_->Resume();
+  });
+  std::string bytes = reader_->Take();
   bytes += ReadWaitingInSystem();
   return bytes;
 }
@@ -204,6 +208,15 @@ void QtSerialPort::OpenDevice(const std::string& device) {
     lock_.reset();
     throw;
   }
+  try {
+    StartReader();
+  } catch (const std::system_error& failed) {
+    CloseDevice();
+    throw terminal::SerialError(terminal::kPortNotAvailable, "Cannot read from " + shown + ": " + failed.what() + ".");
+  } catch (...) {
+    CloseDevice();
+    throw;
+  }
   device_ = shown;
   ++openings_;
   loss_reported_ = false;
@@ -217,7 +230,24 @@ void QtSerialPort::Close() {
   CloseDevice();
 }
 
+// QSerialPort reads the descriptor on a notifier of its own whenever the
+// event loop runs: the reader reads it instead, so Qt's is turned off. It is
+// the port's only child notifier for reading, and Qt turns it on again only
+// when its own read buffer is read or resized, which this class never does.
+void QtSerialPort::StartReader() {
+  for (auto* notifier : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+    if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(false);
+  }
+  reader_ = std::make_unique<Reader>(port_.handle(), receive_frame_, receive_quiet_,
+                                     static_cast<std::size_t>(kHoldLimit), clock_);
+  notice_ = std::make_unique<QSocketNotifier>(reader_->notice(), QSocketNotifier::Read);
+  connect(notice_.get(), &QSocketNotifier::activated, this, &QtSerialPort::OnNotice);
+}
+
+// The reader stops before the descriptor it reads closes.
 void QtSerialPort::CloseDevice() {
+  notice_.reset();
+  reader_.reset();
   port_.close();
   lock_.reset();
 }
@@ -246,7 +276,7 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
   // The user may have closed, or closed and reopened, before this ran; the
   // handler of what had been read may close the port too.
   if (opening != openings_ || !port_.isOpen()) return;
-  if (port_.bytesAvailable() > 0) DeliverReceive();
+  if (reader_->Waiting() > 0) DeliverReceive();
   if (opening != openings_ || !port_.isOpen()) return;
   {
     QScopedValueRollback own(own_operation_, true);
@@ -256,23 +286,20 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
   Raise(terminal::kEventLineLost);
 }
 
-// The pacer delivers through a zero timer: on the event loop's next pass,
-// outside QSerialPort's signal, so that the handler may close the port;
-// readyReads until then join that delivery.
-// A zero timer rather than a queued call: posting an event wakes the event
-// dispatcher through its eventfd, a write and a read per delivery, and a
-// timer started on the loop's own thread needs neither (docs/PERFORMANCE.md).
-void QtSerialPort::OnReadyRead() {
-  if (port_.bytesAvailable() >= kHoldLimit) {
-    receive_timer_.start();
+// Delivered through a zero timer: on the event loop's next pass, outside
+// the notifier's signal, so that the handler may close the port; notices
+// until then join that delivery. A loss is the same as any other failure of
+// the line.
+void QtSerialPort::OnNotice() {
+  if (reader_->TakeNotice()) {
+    OnError(QSerialPort::ReadError);
   } else {
-    receive_pacer_.request();
+    receive_timer_.start();
   }
 }
 
 void QtSerialPort::DeliverReceive() {
-  if (!port_.isOpen() || port_.bytesAvailable() == 0) return;
-  receive_pacer_.ran();
+  if (!port_.isOpen() || reader_->Waiting() == 0) return;
   Raise(terminal::kEventReceive);
 }
 

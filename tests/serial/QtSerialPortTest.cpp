@@ -379,9 +379,9 @@ TEST(QtSerialPortTest, HangUpClosesThePortOnceAndGoesQuiet) {
 // enough that its timer (wall time) cannot run by accident.
 TEST(QtSerialPortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
   Pty pty;
-  qint64 now = 0;
+  std::atomic<qint64> now = 0;  // read on the port's reader thread
   QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), std::chrono::seconds(1),
-                    [&] { return now; }};
+                    [&] { return now.load(); }};
   std::vector<std::string> deliveries;
   port.SetOnComm([&] {
     if (port.CommEvent() == terminal::kEventReceive) deliveries.push_back(port.Input());

@@ -3,9 +3,11 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,15 +19,18 @@
 
 namespace serial {
 
+class Reader;
+
 // The serial-port component over QSerialPort, for the devices a PortMap gives.
 //
 // OnComm is always raised from the event loop (a queued call or a zero
 // timer), never from inside one of QSerialPort's signals, so a handler may
 // close or reopen the port.
 //
-// Received bytes are delivered when the line goes quiet for kReceiveQuiet,
-// or with the first bytes after a receive frame while they keep coming, and
-// at once whenever kHoldLimit bytes are waiting (see pacing::Pacer).
+// Received bytes are read on a thread of the port's own and delivered when
+// the line goes quiet for kReceiveQuiet, or with the first bytes after a
+// receive frame while they keep coming, and at once whenever kHoldLimit bytes
+// are waiting (see pacing::Schedule).
 //
 // A read or write error while open is a lost line: what had been read is
 // delivered first (kEventReceive), then the port closes once and OnComm is
@@ -87,7 +92,8 @@ class QtSerialPort : public QObject, public terminal::SerialPort {
   void FlushWithoutBlocking();
   void OnError(QSerialPort::SerialPortError error);
   std::string ReadWaitingInSystem();
-  void OnReadyRead();
+  void StartReader();
+  void OnNotice();
   void DeliverReceive();
   void DeliverLoss(unsigned opening);
   void Raise(int event);
@@ -107,8 +113,12 @@ class QtSerialPort : public QObject, public terminal::SerialPort {
   unsigned openings_ = 0;       // tells a loss report from one of an earlier opening
   bool own_operation_ = false;  // errors while we open or close are not a loss
   bool loss_reported_ = false;
-  QTimer receive_timer_;  // a pending delivery of received bytes
-  pacing::Pacer receive_pacer_;
+  const std::chrono::milliseconds receive_frame_;
+  const std::chrono::milliseconds receive_quiet_;
+  const pacing::Pacer::Clock clock_;
+  std::unique_ptr<Reader> reader_;           // while port_ is open
+  std::unique_ptr<QSocketNotifier> notice_;  // the reader's news
+  QTimer receive_timer_;                     // a pending delivery of received bytes
 };
 
 }  // namespace serial
