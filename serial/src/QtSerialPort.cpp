@@ -211,10 +211,10 @@ void QtSerialPort::OpenDevice(const std::string& device) {
   try {
     StartReader();
   } catch (const std::system_error& failed) {
-    CloseDevice();
+    Close();
     throw terminal::SerialError(terminal::kPortNotAvailable, "Cannot read from " + shown + ": " + failed.what() + ".");
   } catch (...) {
-    CloseDevice();
+    Close();
     throw;
   }
   device_ = shown;

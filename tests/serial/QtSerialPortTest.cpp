@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty/Pty.h"
@@ -470,6 +471,25 @@ TEST(QtSerialPortTest, AReceiveHandlerMayCloseAndReopenThePort) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 11; }, kWaitMs));
   EXPECT_EQ(received, "firstsecond");
   EXPECT_TRUE(port.PortOpen());
+}
+
+// What is read between the last input before a close and the close would
+// be dropped by it, so nothing is read then; and should the close not come
+// (its caller failed), reading goes on from the next pass of the event loop.
+TEST(QtSerialPortTest, NothingIsReadAfterTheInputBeforeACloseUnlessTheCloseNeverComes) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  line.port().SetPortOpen(true);
+  pty.WriteAll("early");
+  ASSERT_EQ(line.Receive(5), "early");
+
+  EXPECT_EQ(line.port().InputBeforeClose(), "");
+  pty.WriteAll("late");
+  std::this_thread::sleep_for(100ms);  // no pass of the event loop meanwhile
+  EXPECT_EQ(line.port().Input(), "") << "read after the input before the close";
+
+  EXPECT_EQ(line.Receive(9), "earlylate");
+  EXPECT_TRUE(line.port().PortOpen());
 }
 
 TEST(QtSerialPortTest, ReopensWhenTheDeviceComesBack) {
