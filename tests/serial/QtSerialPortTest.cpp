@@ -409,6 +409,30 @@ TEST(QtSerialPortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftW
   EXPECT_EQ(deliveries.size(), 3u);
 }
 
+// Bytes held for the frame when the device hangs up are delivered before the
+// loss is raised, on a clock that never ends the frame and a quiet wait the
+// test does not reach.
+TEST(QtSerialPortTest, BytesHeldWhenTheDeviceHangsUpAreDeliveredBeforeTheLoss) {
+  Pty pty;
+  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
+                    [] { return qint64{0}; }};
+  std::string received;
+  std::vector<int> events;
+  port.SetOnComm([&] {
+    events.push_back(port.CommEvent());
+    if (port.CommEvent() == terminal::kEventReceive) received += port.Input();
+  });
+  port.SetPortOpen(true);
+  pty.WriteAll("A");  // the line was quiet: at once
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received == "A"; }, kWaitMs));
+  pty.WriteAll("B");  // held for the frame
+  std::this_thread::sleep_for(50ms);
+  pty.HangUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !port.PortOpen(); }, kWaitMs));
+  EXPECT_EQ(received, "AB");
+  EXPECT_EQ(events, (std::vector<int>{terminal::kEventReceive, terminal::kEventReceive, terminal::kEventLineLost}));
+}
+
 TEST(QtSerialPortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   Pty pty;
   QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
