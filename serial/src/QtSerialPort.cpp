@@ -288,8 +288,9 @@ void QtSerialPort::DeliverLoss(unsigned opening) {
 
 // Delivered through a zero timer: on the event loop's next pass, outside
 // the notifier's signal, so that the handler may close the port; notices
-// until then join that delivery. A loss is the same as any other failure of
-// the line.
+// until then join that delivery. A zero timer rather than a queued call:
+// posting an event wakes the event dispatcher through its eventfd once more
+// (docs/PERFORMANCE.md). A loss is the same as any other failure of the line.
 void QtSerialPort::OnNotice() {
   if (reader_->TakeNotice()) {
     OnError(QSerialPort::ReadError);
