@@ -141,6 +141,18 @@ def bytes_arrive_in_the_response_line(s):
     return ok, said(heard) + " / where am I: " + said(where), heard + where
 
 
+def a_speed_chosen_in_the_response_line_is_confirmed(s):
+    # A screen reader says nothing but the text of a terminal, the response
+    # line: the status comes as a notification. Settings > Speed > 19,200.
+    heard = s.hear(lambda: s.keys("alt+s", "Down", "Right", *["Down"] * 7, "Return"), quiet=1.5)
+    chosen = [i for i, l in enumerate(heard) if "19,200" in l]
+    after_menu = heard[chosen[-1] + 1:] if chosen else []
+    confirmations = sum(1 for l in after_menu if "19200,N,8,1" in l)
+    where = s.hear(lambda: s.keys("KP_Enter"))
+    ok = confirmations == 1 and anywhere(where, "terminal")
+    return ok, said(after_menu) + " / where am I: " + said(where), heard + where
+
+
 def a_stream_after_an_arrow_key(s):
     s.keys("Left")
     s.settle()
@@ -270,7 +282,8 @@ COMPARED = {
 }
 
 ROWS = [tab_through_the_window, connect_then_type, where_am_i_in_the_output_line, shift_tab_into_the_output_line,
-        bytes_arrive_in_the_response_line, a_stream_after_an_arrow_key, say_all_over_a_long_text,
+        bytes_arrive_in_the_response_line, a_speed_chosen_in_the_response_line_is_confirmed,
+        a_stream_after_an_arrow_key, say_all_over_a_long_text,
         a_range_has_the_extents_of_its_characters,
         the_port_items_name_their_devices, a_speed_chosen_is_confirmed, message_boxes_are_read]
 

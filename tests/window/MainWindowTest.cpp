@@ -448,6 +448,41 @@ TEST_F(MainWindowTest, ASettingChosenIsToldOnceAsTheFocusedLinesDescription) {
   QAccessible::installUpdateHandler(previous);
 }
 
+// What was shown or hidden of the notifications, as "shown NAME" or "hidden NAME".
+std::vector<std::string> gNotices;
+void RecordNotices(QAccessibleEvent* event) {
+  if (event->type() != QAccessible::ObjectShow && event->type() != QAccessible::ObjectHide) return;
+  QAccessibleInterface* accessible = event->accessibleInterface();
+  if (accessible == nullptr || accessible->role() != QAccessible::Notification) return;
+  gNotices.push_back((event->type() == QAccessible::ObjectShow ? "shown " : "hidden ") +
+                     accessible->text(QAccessible::Name).toStdString());
+}
+
+TEST_F(MainWindowTest, ASettingChosenInTheResponseLineIsToldOnceAsANotification) {
+  start({1});
+  frmMain().show();
+  frmMain().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frmMain()));
+  widgets::ResponseLine* line = frmMain().responseLine();
+  line->setFocus();
+  ASSERT_TRUE(line->hasFocus());
+  gNotices.clear();
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordNotices);
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+
+  frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
+  EXPECT_EQ(line->accessibleDescription(), "Received bytes");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !gNotices.empty(); }, 2000));
+  QTest::qWait(400);
+  frmMain().menuAction(MenuGroup::View, 1)->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return gNotices.size() >= 3; }, 2000));
+  frmMain().outputLine()->setFocus();
+  EXPECT_EQ(gNotices, (std::vector<std::string>{"shown 19200,N,8,1", "hidden 19200,N,8,1", "shown HEX", "hidden HEX"}));
+
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+  QAccessible::installUpdateHandler(previous);
+}
+
 TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {
   start({1});
   frmMain().show();

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -15,6 +16,8 @@ namespace window {
 namespace {
 
 constexpr char kDescribedByToolTip[] = "corvane.describedByToolTip";
+constexpr char kNotice[] = "corvane.notice";
+constexpr char kNews[] = "corvane.news";
 constexpr std::chrono::milliseconds kReadMenuItem{250};
 
 // A menu item as Qt's own (which Qt does not export to build on) shows it,
@@ -87,9 +90,36 @@ QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object)
   return nullptr;
 }
 
+// The notice as a notification named by its news. Kept out of the name
+// Qt holds: a change of that sends an event a screen reader cannot read.
+class NoticeAccessible : public QAccessibleWidget {
+ public:
+  explicit NoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+  QString text(QAccessible::Text type) const override {
+    return type == QAccessible::Name ? widget()->property(kNews).toString() : QString();
+  }
+};
+
+QAccessibleInterface* NoticeFactory(const QString& className, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (className != QLatin1String("QWidget") || widget == nullptr || !widget->property(kNotice).toBool()) return nullptr;
+  return new NoticeAccessible(widget);
+}
+
+bool IsTerminal(QWidget* widget) {
+  const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible != nullptr && accessible->role() == QAccessible::Terminal;
+}
+
 }  // namespace
 
-CommandCue::CommandCue(QObject* parent) : QObject(parent) {
+CommandCue::CommandCue(QWidget* window) : QObject(window), notice_(new QWidget(window)) {
+  static std::once_flag once;
+  std::call_once(once, [] { QAccessible::installFactory(NoticeFactory); });
+  notice_->setProperty(kNotice, true);
+  notice_->setGeometry(0, 0, 0, 0);
+  notice_->setHidden(true);  // not shown with the window
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now != described_) forgetNews();
   });
@@ -103,27 +133,34 @@ CommandCue::CommandCue(QObject* parent) : QObject(parent) {
 // new caption of Connect) when a focus event of another object is queued
 // behind it. A command that opened a message box has run when the box is
 // gone, and the box's own ending gave the focus back; a cue that comes while
-// a box or a menu is open leaves it alone.
+// a box or a menu is open leaves it alone. A notification comes after the
+// focus event, so that what a screen reader says of the control does not cut
+// it short.
 void CommandCue::commandRan(const QString& news) {
   forgetNews();
   QWidget* focused = QApplication::focusWidget();
   if (focused == nullptr || !QAccessible::isActive()) return;
-  if (!news.isEmpty()) {
+  const QString notice = IsTerminal(focused) ? news : QString();
+  if (!news.isEmpty() && notice.isEmpty()) {
     described_ = focused;
     ownDescription_ = focused->accessibleDescription();
     focused->setAccessibleDescription(news);
   }
-  QTimer::singleShot(kReadMenuItem, this, [focused = QPointer<QWidget>(focused)] {
+  QTimer::singleShot(kReadMenuItem, this, [this, focused = QPointer<QWidget>(focused), notice] {
     if (focused == nullptr || !focused->hasFocus()) return;
     if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return;
     QAccessibleEvent event(focused, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
+    if (notice.isEmpty()) return;
+    notice_->setProperty(kNews, notice);
+    notice_->show();
   });
 }
 
 void CommandCue::forgetNews() {
   if (described_ != nullptr) described_->setAccessibleDescription(ownDescription_);
   described_ = nullptr;
+  notice_->hide();
 }
 
 void DescribeByToolTip(QAction& action) {
