@@ -90,8 +90,9 @@ QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object)
   return nullptr;
 }
 
-// The notice as a notification named by its news. Kept out of the name
-// Qt holds: a change of that sends an event a screen reader cannot read.
+// The notice as a notification named by its news. The news is not the
+// widget's accessible name: setting that sends a name-change event, which
+// Qt 6.4 sends with an object path where a screen reader expects the text.
 class NoticeAccessible : public QAccessibleWidget {
  public:
   explicit NoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
