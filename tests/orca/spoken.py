@@ -141,16 +141,22 @@ def bytes_arrive_in_the_response_line(s):
     return ok, said(heard) + " / where am I: " + said(where), heard + where
 
 
+def choose_speed(s, downs, caption, status, focused):
+    """Settings > Speed > the item `downs` below the first: the row's result when the status
+    was said once after the menu and where am I then finds the control `focused` again."""
+    heard = s.hear(lambda: s.keys("alt+s", "Down", "Right", *["Down"] * downs, "Return"), quiet=1.5)
+    chosen = [i for i, l in enumerate(heard) if caption in l]
+    after_menu = heard[chosen[-1] + 1:] if chosen else []
+    confirmations = sum(1 for l in after_menu if status in l)
+    where = s.hear(lambda: s.keys("KP_Enter"))
+    ok = confirmations == 1 and anywhere(where, focused)
+    return ok, said(after_menu) + " / where am I: " + said(where), heard + where
+
+
 def a_speed_chosen_in_the_response_line_is_confirmed(s):
     # A screen reader says nothing but the text of a terminal, the response
-    # line: the status comes as a notification. Settings > Speed > 19,200.
-    heard = s.hear(lambda: s.keys("alt+s", "Down", "Right", *["Down"] * 7, "Return"), quiet=1.5)
-    chosen = [i for i, l in enumerate(heard) if "19,200" in l]
-    after_menu = heard[chosen[-1] + 1:] if chosen else []
-    confirmations = sum(1 for l in after_menu if "19200,N,8,1" in l)
-    where = s.hear(lambda: s.keys("KP_Enter"))
-    ok = confirmations == 1 and anywhere(where, "terminal")
-    return ok, said(after_menu) + " / where am I: " + said(where), heard + where
+    # line: the status comes as a notification.
+    return choose_speed(s, 7, "19,200", "19200,N,8,1", "terminal")
 
 
 def a_stream_after_an_arrow_key(s):
@@ -257,14 +263,8 @@ def the_port_items_name_their_devices(s):
 
 
 def a_speed_chosen_is_confirmed(s):
-    # Settings > Speed > the item after 9,600 (14,400).
-    heard = s.hear(lambda: s.keys("alt+s", "Down", "Right", *["Down"] * 6, "Return"), quiet=1.5)
-    chosen = [i for i, l in enumerate(heard) if "14,400" in l]
-    after_menu = heard[chosen[-1] + 1:] if chosen else []
-    confirmations = sum(1 for l in after_menu if "14400,N,8,1" in l)
-    where = s.hear(lambda: s.keys("KP_Enter"))
-    ok = confirmations == 1 and any("Output" in l for l in where)
-    return ok, said(after_menu) + " / where am I: " + said(where), heard + where
+    # The item after 9,600.
+    return choose_speed(s, 6, "14,400", "14400,N,8,1", "Output")
 
 
 def message_boxes_are_read(s):
