@@ -67,6 +67,12 @@ class MainWindowTest : public ::testing::Test {
   const std::string& devicePath(int n) const { return paths_[n - 1]; }
   app::Corvane& corvane() { return *corvane_; }
   window::QtMainWindow& frmMain() { return corvane_->frmMain(); }
+  // The window shown and active, as a user has it.
+  bool shownActive() {
+    frmMain().show();
+    frmMain().activateWindow();
+    return QTest::qWaitForWindowActive(&frmMain());
+  }
 
   QMenu* submenu(QMenu* menu, const QString& title) {
     for (QAction* a : menu->actions()) {
@@ -413,20 +419,35 @@ TEST_F(MainWindowTest, ScreenReadersTellTheClearButtonsAndThePortsApart) {
   EXPECT_EQ(menu->child(1)->text(QAccessible::Description), "COM2: no device");
 }
 
+// A screen reader listening while it lives: every accessibility event goes to
+// `handler`, with the platform's accessibility on as a screen reader turns it.
+class ScreenReaderOn {
+ public:
+  explicit ScreenReaderOn(QAccessible::UpdateHandler handler) : previous_(QAccessible::installUpdateHandler(handler)) {
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+  }
+  ~ScreenReaderOn() {
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    QAccessible::installUpdateHandler(previous_);
+  }
+  ScreenReaderOn(const ScreenReaderOn&) = delete;
+  ScreenReaderOn& operator=(const ScreenReaderOn&) = delete;
+
+ private:
+  const QAccessible::UpdateHandler previous_;
+};
+
 // What a screen reader is told, recorded by the update handler.
 std::vector<std::pair<QObject*, QAccessible::Event>> gTold;
 void RecordTold(QAccessibleEvent* event) { gTold.emplace_back(event->object(), event->type()); }
 
 TEST_F(MainWindowTest, ASettingChosenIsToldOnceAsTheFocusedLinesDescription) {
   start({1});
-  frmMain().show();
-  frmMain().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&frmMain()));
+  ASSERT_TRUE(shownActive());
   widgets::OutputLine* line = frmMain().outputLine();
   ASSERT_TRUE(line->hasFocus());
   gTold.clear();
-  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordTold);
-  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+  const ScreenReaderOn listening(RecordTold);
 
   frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
   EXPECT_EQ(line->accessibleDescription(), "19200,N,8,1");
@@ -443,9 +464,6 @@ TEST_F(MainWindowTest, ASettingChosenIsToldOnceAsTheFocusedLinesDescription) {
   frmMain().responseLine()->setFocus();
   EXPECT_EQ(line->accessibleDescription(), "");
   EXPECT_EQ(frmMain().responseLine()->accessibleDescription(), "Received bytes");
-
-  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
-  QAccessible::installUpdateHandler(previous);
 }
 
 // What was shown or hidden of the notifications, as "shown NAME" or "hidden NAME".
@@ -460,15 +478,12 @@ void RecordNotices(QAccessibleEvent* event) {
 
 TEST_F(MainWindowTest, ASettingChosenInTheResponseLineIsToldOnceAsANotification) {
   start({1});
-  frmMain().show();
-  frmMain().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&frmMain()));
+  ASSERT_TRUE(shownActive());
   widgets::ResponseLine* line = frmMain().responseLine();
   line->setFocus();
   ASSERT_TRUE(line->hasFocus());
   gNotices.clear();
-  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordNotices);
-  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+  const ScreenReaderOn listening(RecordNotices);
 
   frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
   EXPECT_EQ(line->accessibleDescription(), "Received bytes");
@@ -478,9 +493,6 @@ TEST_F(MainWindowTest, ASettingChosenInTheResponseLineIsToldOnceAsANotification)
   EXPECT_TRUE(QTest::qWaitFor([&] { return gNotices.size() >= 3; }, 2000));
   frmMain().outputLine()->setFocus();
   EXPECT_EQ(gNotices, (std::vector<std::string>{"shown 19200,N,8,1", "hidden 19200,N,8,1", "shown HEX", "hidden HEX"}));
-
-  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
-  QAccessible::installUpdateHandler(previous);
 }
 
 TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {
