@@ -8,7 +8,7 @@ export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 # The builds below are make processes of their own; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build help deps demo run test test-asan bench fuzz mutants install uninstall package clean
+.PHONY: build help deps program-deps demo run test test-asan bench fuzz mutants install uninstall package clean
 
 # The first target, so that plain `make` builds.
 build: deps
@@ -16,6 +16,7 @@ build: deps
 
 help:
 	@echo 'make            builds everything in build/ (the program, tests, benchmarks)'
+	@echo 'make build      the same'
 	@echo 'make demo       builds the program and opens it on a virtual device'
 	@echo 'make run        builds and opens Corvane on the machine'"'"'s serial ports'
 	@echo 'make test       builds and runs every test'
@@ -26,20 +27,27 @@ help:
 	@echo 'make install    installs into PREFIX (default /usr/local)'
 	@echo 'make uninstall  removes what make install put into PREFIX, and the folders it made'
 	@echo 'make package    builds the hardened Debian package in build-package/package/'
-	@echo 'make deps       installs the Debian packages the build needs (every target does)'
+	@echo 'make help       this list'
+	@echo 'make program-deps  installs the Debian packages the program alone needs'
+	@echo 'make deps       installs the Debian packages the build and the tests need'
+	@echo '                (make demo and make run install only what the program needs)'
 	@echo 'make clean      removes the build folders'
 
 deps:
 	@scripts/install-deps
 
-# Only what the demo runs: the program and the virtual device.
-demo: deps
+# What building and running the program needs, without the tests' clients.
+program-deps:
+	@scripts/install-deps --program
+
+# Only what the demo runs: the program and the virtual device, in build-program/.
+demo: program-deps
 	scripts/demo
 
-run: deps
-	@[ -f build/CMakeCache.txt ] || cmake --preset default
-	cmake --build build --target corvane
-	build/corvane
+run: program-deps
+	@[ -f build-program/CMakeCache.txt ] || cmake --preset program
+	cmake --build --preset program
+	build-program/corvane
 
 test: deps
 	cmake --workflow --preset default

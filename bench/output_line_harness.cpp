@@ -32,6 +32,7 @@
 
 #include "app/Application.h"
 #include "bytes/ByteLog.h"
+#include "line/ChunkedText.h"
 #include "support/Figures.h"
 #include "support/Process.h"
 #include "testkit/WindowOnFakePort.h"
@@ -208,7 +209,13 @@ void MeasureOutputLine(std::size_t length) {
   Settle(h.line());
   QGuiApplication::clipboard()->clear();
   const double pasted = ResidentBytes();
-  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B", AtMost(4));
+  // 4 B a character, each chunk's bookkeeping, and the pages the paste
+  // itself leaves behind (Qt's events and the paint of the new text).
+  constexpr double kPasteLeftovers = 64.0 * 1024;
+  const double heldLimit = 4.0 + static_cast<double>(line::ChunkedText::kChunkOverhead) / line::ChunkedText::kChunk +
+                           kPasteLeftovers / static_cast<double>(length);
+  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B",
+         AtMost(heldLimit));
   QTest::keyClick(h.line(), Qt::Key_Z, Qt::ControlModifier);
   Settle(h.line());
   // No more than held: a copy kept for the redo would double it, where the

@@ -9,6 +9,11 @@
 # One more label, orca, is the real program under the Orca screen reader
 # (tests/orca/, with an X server and buses of its own, registered there).
 #
+# Every case but the unit ones runs with a lock folder of its own
+# (tests/support/in-private-lock-folder), so that no two tests, nor a test and
+# what an earlier one left, share a device's lock.
+set(CORVANE_IN_PRIVATE_LOCK_FOLDER ${PROJECT_SOURCE_DIR}/tests/support/in-private-lock-folder)
+#
 # The xvfb tests share one Xvfb that ctest starts before the first of them
 # and stops after the last (the fixture below), on CORVANE_XVFB_DISPLAY: a
 # display number picked once per build folder, from its path so that builds
@@ -38,6 +43,9 @@ function(corvane_discover_tests target)
     set(arg_TIMEOUT 30)
   endif()
   set(properties LABELS ${arg_LABEL} TIMEOUT ${arg_TIMEOUT})
+  if(NOT arg_LABEL STREQUAL "unit")
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CORVANE_IN_PRIVATE_LOCK_FOLDER})
+  endif()
   if(arg_LABEL STREQUAL "xvfb")
     # Two properties of one variable each: gtest_discover_tests flattens a
     # list value, so ENVIRONMENT with two variables would not survive it.

@@ -5,11 +5,6 @@
 #include <iterator>
 
 namespace line {
-namespace {
-
-constexpr std::size_t kChunk = 16384;
-
-}  // namespace
 
 char32_t ChunkedText::operator[](std::size_t i) const {
   std::size_t k = last_;

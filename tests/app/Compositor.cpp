@@ -8,8 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -81,21 +84,26 @@ Compositor::Compositor(Kind kind) {
         ipc_ = kind == Kind::Sway ? EntryStartingWith(runtime, "sway-ipc.") : "none";
         return !socket.empty() && !ipc_.empty();
       },
-      10s);
-  if (!up) {
-    std::ifstream errors(runtime / "log");
-    throw std::runtime_error("the compositor did not start: " +
-                             std::string(std::istreambuf_iterator<char>(errors), {}));
-  }
+      60s);
+  if (!up) throw std::runtime_error("the environment did not come up: the compositor did not start: " + Log());
   ipc_ = (runtime / ipc_).string();
   runtimeDir_.emplace("XDG_RUNTIME_DIR", runtime.string());
   socket_.emplace("WAYLAND_DISPLAY", socket);
 }
 
+// A failed test shows what the compositor said, beside the program's own
+// messages (which go to the test's output as they come).
 Compositor::~Compositor() {
-  if (!sway_) return;
-  sway_->signal(SIGTERM);
-  sway_->waitForExit(10s);
+  if (sway_) {
+    sway_->signal(SIGTERM);
+    sway_->waitForExit(10s);
+  }
+  if (testing::Test::HasFailure()) std::cerr << "----- the compositor's log -----\n" << Log() << "-----\n";
+}
+
+std::string Compositor::Log() const {
+  std::ifstream log(runtime_.path() / "log");
+  return std::string(std::istreambuf_iterator<char>(log), {});
 }
 
 void Compositor::Stop(int signal) {

@@ -45,6 +45,8 @@ class Compositor {
   std::optional<std::string> FocusedAppIdOf(pid_t pid, std::chrono::milliseconds limit) const;
 
  private:
+  std::string Log() const;  // what the compositor has written to its standard error
+
   testkit::TempFolder runtime_{"corvane-wayland"};
   std::optional<RunningProgram> sway_;
   std::optional<ScopedVariable> runtimeDir_;

@@ -46,8 +46,8 @@ bool XServer::Installed() { return access(CORVANE_XVFB, X_OK) == 0; }
 // -displayfd 1: Xvfb takes the first free display number and writes it to
 // its standard output once it accepts clients.
 XServer::XServer() : xvfb_(CORVANE_XVFB, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}) {
-  const auto number = xvfb_.readLine(10s);
-  if (!number || number->empty()) throw std::runtime_error("Xvfb did not start");
+  const auto number = xvfb_.readLine(60s);
+  if (!number || number->empty()) throw std::runtime_error("the environment did not come up: Xvfb did not start");
   display_ = ":" + *number;
 }
 

@@ -41,14 +41,22 @@ def run_in_a_session_of_its_own(script, *args):
 
 
 
+class EnvironmentDidNotComeUp(RuntimeError):
+    """A client the test needs (the X server, Orca, the buses) was not ready: not the program's fault."""
+
+
 class Session:
     """Everything a screen reader user has, each process ended by its id;
-    without the screen reader (speech-dispatcher and Orca) when asked."""
+    without the screen reader (speech-dispatcher and Orca) when asked.
+    When a row failed (`failed` set) or the session did not start, the last
+    lines of every client's log, Orca's debug log among them, go to the
+    standard error, and the folder is kept."""
 
     def __init__(self, program, screen_reader=True):
         self.program = program
         self.screen_reader = screen_reader
         self.processes = []
+        self.failed = False
 
     def __enter__(self):
         self.dir = tempfile.mkdtemp(prefix="corvane-orca-")
@@ -59,7 +67,10 @@ class Session:
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, kind, *exc):
+        if kind is not None or self.failed:
+            self.failed = True
+            self.print_logs()
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.send_signal(signal.SIGTERM)
@@ -68,10 +79,22 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        if os.environ.get("CORVANE_ORCA_KEEP") != "1":
+        if os.environ.get("CORVANE_ORCA_KEEP") != "1" and not self.failed:
             shutil.rmtree(self.dir, ignore_errors=True)
         else:
             print("kept", self.dir, file=sys.stderr)
+
+    def print_logs(self, lines=40):
+        """The last lines of each log of the session, on the standard error."""
+        for name in sorted(os.listdir(self.dir)):
+            path = self._path(name)
+            if not os.path.isfile(path) or not (name.endswith(".log") or name in ("orca-debug", "spoken")):
+                continue
+            with open(path, errors="replace") as f:
+                tail = f.readlines()[-lines:]
+            print("----- %s, last %d lines -----" % (name, len(tail)), file=sys.stderr)
+            sys.stderr.writelines(tail)
+        sys.stderr.flush()
 
     def _path(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -91,9 +114,11 @@ class Session:
         self._spawn("openbox", ["openbox"])
         if self.screen_reader:
             self._spawn("speech", ["speech-dispatcher", "--run-single", "--timeout", "0"])
-            debug = ["--debug-file", self._path("orca-debug")] if os.environ.get("CORVANE_ORCA_KEEP") == "1" else []
-            self._spawn("orca", ["orca", "-u", self._path("orca-prefs"), *debug])
-            self.wait_for(r"Screen reader on", 90, "Orca did not start")
+            self._spawn("orca", ["orca", "-u", self._path("orca-prefs"), "--debug-file", self._path("orca-debug")])
+            try:
+                self.wait_for(r"Screen reader on", 180, "Orca did not start")
+            except RuntimeError as error:
+                raise EnvironmentDidNotComeUp(str(error)) from None
         master, slave = os.openpty()
         self.device = master
         self.device_path = os.ttyname(slave)
@@ -101,9 +126,32 @@ class Session:
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    CORVANE_PORTS=self.device_path, QT_QPA_PLATFORM="xcb")
         self._spawn("program", [self.program], env)
+        self.wait_for_the_program_on_the_bus(180)
         if self.screen_reader:
-            self.wait_for(r"Output: text", 90, "the window was not announced")
+            try:
+                self.wait_for(r"Output: text", 120, "the window was not announced")
+            except RuntimeError as error:
+                raise RuntimeError("%s; the X focus is on %s" % (error, self.x_focus())) from None
             self.settle()
+
+    def wait_for_the_program_on_the_bus(self, seconds):
+        """The program started and its window reached the accessibility bus (else the environment failed it)."""
+        import pyatspi
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if self.processes[-1].poll() is not None:
+                raise RuntimeError("the program ended with status %d" % self.processes[-1].returncode)
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.name == "Corvane" and app.childCount > 0:
+                    return
+            time.sleep(0.2)
+        raise EnvironmentDidNotComeUp("the program's window did not reach the accessibility bus in %d s" % seconds)
+
+    def x_focus(self):
+        """The name of the window that has the X server's focus, as the window manager left it."""
+        done = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True,
+                              check=False)
+        return repr(done.stdout.strip()) if done.returncode == 0 else "no window"
 
     def _write_speech_config(self):
         config = self._path("config", "speech-dispatcher")
@@ -162,11 +210,16 @@ class Session:
             elif time.time() - still >= quiet:
                 return
 
-    def hear(self, action, quiet=0.8, most=8.0):
-        """Runs action() and returns what was spoken from then until quiet."""
+    def hear(self, action, quiet=0.8, most=8.0, until=None, seconds=60):
+        """Runs action() and returns what was spoken from then until quiet; with
+        `until`, first until an utterance matches that pattern (or `seconds` pass),
+        so that a loaded machine's slow speech is still heard."""
         self.settle(0.3)
         start = len(self.lines())
         action()
+        deadline = time.time() + seconds
+        while until and time.time() < deadline and not any(re.search(until, l) for l in self.lines()[start:]):
+            time.sleep(0.1)
         self.settle(quiet, most)
         return self.lines()[start:]
 

@@ -66,7 +66,7 @@ def session(program, rows):
     """Plays the rows on program in a session of its own: row -> (ok, what was said, the utterances)."""
     printed = run_in_a_session_of_its_own(os.path.abspath(__file__), "--inner", program, *rows)
     if printed is None:
-        sys.exit("spoken.py: the session of %s failed" % program)
+        sys.exit("spoken.py: the session of %s failed (its error and its clients' logs are above)" % program)
     return {row: tuple(result) for row, result in json.loads(printed).items()}
 
 
@@ -76,6 +76,9 @@ def inner(program, rows):
         for row in ROWS:
             if row.__name__ in rows:
                 results[row.__name__] = row(s)
+                if not results[row.__name__][0]:
+                    print("FAIL %s: %s" % (row.__name__, results[row.__name__][1]), file=sys.stderr)
+                    s.failed = True
     print(json.dumps(results))
 
 
@@ -112,7 +115,9 @@ def tab_through_the_window(s):
 
 
 def connect_then_type(s):
-    heard = s.hear(lambda: (s.keys("alt+c"), s.typed("x")))
+    # A key cuts short what is being said: x is typed once the focus was told.
+    heard = s.hear(lambda: s.keys("alt+c"), until=r"Output")
+    heard += s.hear(lambda: s.typed("x"), until=r"^x$")
     ok = spoken_in_order(heard, r"Disconnect", r"Output", r"^x$")
     return ok, said(heard), heard
 

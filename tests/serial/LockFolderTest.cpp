@@ -84,7 +84,7 @@ bool InPrivateLockFolder() {
 class LockFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InPrivateLockFolder()) << "run through tests/serial/in-private-lock-folder";
+    ASSERT_TRUE(InPrivateLockFolder()) << "run through tests/support/in-private-lock-folder";
     for (const auto& entry : std::filesystem::directory_iterator(kFolder)) std::filesystem::remove_all(entry);
   }
 };

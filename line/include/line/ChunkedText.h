@@ -17,6 +17,12 @@ namespace line {
 // per chunk.
 class ChunkedText {
  public:
+  // The characters a chunk holds when the text is laid out anew.
+  static constexpr std::size_t kChunk = 16384;
+  // What a chunk costs besides its characters: its string's header and
+  // terminator, its start in the table, and the allocator's header.
+  static constexpr std::size_t kChunkOverhead = 64;
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // Sequential reads (the line's walks over what is in view) find their
