@@ -117,6 +117,27 @@ TEST(SaveBytesTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
       << "a temporary file was left";
 }
 
+// A name that is a link to a regular file, as a user keeps one to a log
+// elsewhere: the bytes go into the file it points to, and the link stays a link.
+TEST(SaveBytesTest, ALinkToARegularFileSavesIntoTheFileAndStaysALink) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("log"));
+  const QString link = folder.filePath(QStringLiteral("link-to-log"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("what was there");
+  }
+  ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+
+  EXPECT_EQ(SaveBytes(link, std::string_view("new\0bytes", 9)), std::nullopt);
+  EXPECT_EQ(TypeAt(link), S_IFLNK);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("new\0bytes", 9));
+}
+
 // The last step, the rename of the finished temporary file over the target,
 // fails on its own when the target is a mount point (a file bound over it),
 // which the system will not replace: the save says why instead of success,
