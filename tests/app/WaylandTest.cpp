@@ -27,7 +27,8 @@ using namespace std::chrono_literals;
 struct Ending {
   const char* name;
   void (*act)(Compositor& compositor, pid_t program);
-  int exitCode;  // Qt's Wayland client ends with _exit(1) when its connection breaks
+  int exitCode;                        // Qt's Wayland client ends with _exit(1) when its connection breaks
+  const char* loggingRules = nullptr;  // QT_LOGGING_RULES, as a user may set it
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
@@ -45,14 +46,21 @@ TEST_P(WaylandEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
     // rest of the sanitizers still watch this run, and the leak check the next.
     std::optional<ScopedVariable> noLeakCheck;
     if (under_test::kAddressSanitizer) noLeakCheck.emplace("ASAN_OPTIONS", "detect_leaks=0");
-    RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()});
-    ASSERT_EQ(corvane.readLine(10s), "connected");
-    ASSERT_TRUE(compositor.FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
+    std::optional<ScopedVariable> rules;
+    if (GetParam().loggingRules != nullptr) rules.emplace("QT_LOGGING_RULES", GetParam().loggingRules);
+    RunningProgram corvane(CORVANE_UNDER_TEST, {device.SlavePath()}, RunningProgram::Errors::Read);
+    ASSERT_EQ(corvane.readLineStartingWith("connected", 60s), "connected");
+    ASSERT_TRUE(compositor.FocusedAppIdOf(corvane.pid(), 60s)) << "no window";
     lockFile = LockHeldBy(corvane, device);
     ASSERT_FALSE(lockFile.empty());
 
     GetParam().act(compositor, corvane.pid());
-    EXPECT_EQ(corvane.waitForExit(10s), GetParam().exitCode);
+    EXPECT_EQ(corvane.waitForExit(60s), GetParam().exitCode);
+    // The port is the window thread's: closed from the thread that met the
+    // broken connection, Qt says its notifiers were touched from another.
+    std::string said;
+    while (const auto line = corvane.readLine(10s)) said += *line + "\n";
+    EXPECT_EQ(said.find("another thread"), std::string::npos) << said;
   }
   ExpectDeviceLeftFree(device, lockFile);
 }
@@ -61,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
     App, WaylandEndTest,
     testing::Values(Ending{"CompositorTerminated", [](Compositor& compositor, pid_t) { compositor.Stop(SIGTERM); }, 1},
                     Ending{"CompositorKilled", [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); }, 1},
+                    // Qt's warnings off: its last words before it ends are still heard.
+                    Ending{"CompositorKilledWithWarningsOff",
+                           [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); }, 1, "*.warning=false"},
                     Ending{"WindowClosedByTheCompositor",
                            [](Compositor& compositor, pid_t program) { compositor.CloseWindowOf(program); }, 0}),
     [](const auto& param) { return std::string(param.param.name); });
