@@ -141,8 +141,9 @@ class Session:
         while time.time() < deadline:
             if self.processes[-1].poll() is not None:
                 raise RuntimeError("the program ended with status %d" % self.processes[-1].returncode)
+            program = self.processes[-1].pid
             for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.name == "Corvane" and app.childCount > 0:
+                if app is not None and app.get_process_id() == program and app.childCount > 0:
                     return
             time.sleep(0.2)
         raise EnvironmentDidNotComeUp("the program's window did not reach the accessibility bus in %d s" % seconds)
