@@ -63,6 +63,7 @@ class Session:
         try:
             self._start()
         except BaseException:
+            self.failed = True
             self.__exit__(None, None, None)
             raise
         return self
