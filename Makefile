@@ -8,7 +8,9 @@ export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 # The builds below are make processes of their own; their directory lines are noise.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build help deps program-deps demo run test test-asan bench fuzz mutants install uninstall package clean
+SUITE ?= trixie
+
+.PHONY: build help deps program-deps demo run test test-next test-asan bench fuzz mutants install uninstall package clean
 
 # The first target, so that plain `make` builds.
 build: deps
@@ -20,6 +22,7 @@ help:
 	@echo 'make demo       builds the program and opens it on a virtual device'
 	@echo 'make run        builds and opens Corvane on the machine'"'"'s serial ports'
 	@echo 'make test       builds and runs every test'
+	@echo 'make test-next  builds and runs every test in a Debian root, SUITE=trixie (default) or sid (as root)'
 	@echo 'make test-asan  runs the tests under AddressSanitizer and UBSan (build-asan/)'
 	@echo 'make bench      runs the benchmarks'
 	@echo 'make fuzz       runs the decoder fuzzer for FUZZ_SECONDS (default 60)'
@@ -51,6 +54,10 @@ run: program-deps
 
 test: deps
 	cmake --workflow --preset default
+
+# The same in a root of a later Debian, made once in build-root-$(SUITE)/ (as root).
+test-next:
+	JOBS=$(JOBS) scripts/test-in-root $(SUITE)
 
 test-asan: deps
 	cmake --workflow --preset asan

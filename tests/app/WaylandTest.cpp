@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QLibraryInfo>
+#include <QVersionNumber>
+
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -24,10 +27,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How Qt's Wayland client ends the process when its connection breaks: with
+// status 1 up to Qt 6.7, 255 from Qt 6.8 on. Asked of the Qt this test runs
+// with, which is the one the program loads.
+int ConnectionLossStatus() { return QLibraryInfo::version() >= QVersionNumber(6, 8) ? 255 : 1; }
+
 struct Ending {
   const char* name;
   void (*act)(Compositor& compositor, pid_t program);
-  int exitCode;                        // Qt's Wayland client ends with _exit(1) when its connection breaks
+  int (*exitCode)();
   const char* loggingRules = nullptr;  // QT_LOGGING_RULES, as a user may set it
 };
 
@@ -55,7 +63,7 @@ TEST_P(WaylandEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
     ASSERT_FALSE(lockFile.empty());
 
     GetParam().act(compositor, corvane.pid());
-    EXPECT_EQ(corvane.waitForExit(60s), GetParam().exitCode);
+    EXPECT_EQ(corvane.waitForExit(60s), GetParam().exitCode()) << "Qt " << qVersion();
     // The port is the window thread's: closed from the thread that met the
     // broken connection, Qt says its notifiers were touched from another.
     std::string said;
@@ -67,13 +75,17 @@ TEST_P(WaylandEndTest, WhileConnectedShutsDownAndLeavesTheDeviceFree) {
 
 INSTANTIATE_TEST_SUITE_P(
     App, WaylandEndTest,
-    testing::Values(Ending{"CompositorTerminated", [](Compositor& compositor, pid_t) { compositor.Stop(SIGTERM); }, 1},
-                    Ending{"CompositorKilled", [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); }, 1},
+    testing::Values(Ending{"CompositorTerminated", [](Compositor& compositor, pid_t) { compositor.Stop(SIGTERM); },
+                           ConnectionLossStatus},
+                    Ending{"CompositorKilled", [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); },
+                           ConnectionLossStatus},
                     // Qt's warnings off: its last words before it ends are still heard.
                     Ending{"CompositorKilledWithWarningsOff",
-                           [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); }, 1, "*.warning=false"},
+                           [](Compositor& compositor, pid_t) { compositor.Stop(SIGKILL); }, ConnectionLossStatus,
+                           "*.warning=false"},
                     Ending{"WindowClosedByTheCompositor",
-                           [](Compositor& compositor, pid_t program) { compositor.CloseWindowOf(program); }, 0}),
+                           [](Compositor& compositor, pid_t program) { compositor.CloseWindowOf(program); },
+                           [] { return 0; }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class WaylandWindowTest : public testing::Test {

@@ -1,45 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A copy that runs out of memory, in the real window: an allocation fails on
-// purpose (this program's operator new throws once when told to), and the
-// user is told in a box while the clipboard and the bytes stay as they were.
+// purpose (this program's operator new, in FailingAllocation.cpp, throws once
+// when told to), and the user is told in a box while the clipboard and the
+// bytes stay as they were.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "FailingAllocation.h"
 #include "bytes/ByteLog.h"
 #include "terminal/AppTitle.h"
 #include "testkit/ModalWatcher.h"
 #include "widgets/OutputLine.h"
 #include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
-
-namespace {
-
-// Armed: the next allocation of at least this many bytes fails (a copy's
-// text or the pieces it is rendered in, never the small change of an event).
-constexpr std::size_t kLarge = 16 * 1024;
-bool gFailNextLargeAllocation = false;
-
-}  // namespace
-
-// Every allocation of the program by new comes here; once armed, the next
-// large one fails as an exhausted address space would.
-void* operator new(std::size_t size) {
-  if (gFailNextLargeAllocation && size >= kLarge) {
-    gFailNextLargeAllocation = false;
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,9 +33,9 @@ class CopyFailureTest : public testing::Test {
   // Runs `copy` with the next allocation failing, and returns the boxes shown.
   std::vector<testkit::SeenMessage> FailingCopy(const std::function<void()>& copy) {
     testkit::ModalWatcher watcher;
-    gFailNextLargeAllocation = true;
+    FailNextLargeAllocation(true);
     copy();
-    gFailNextLargeAllocation = false;
+    FailNextLargeAllocation(false);
     return watcher.seen();
   }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -23,12 +24,18 @@ class SaveDialogAnswer {
       if (busy_) return;  // whileShown runs the event loop, and this timer with it
       busy_ = true;
       title_ = dialog->windowTitle();
-      // Chosen before whileShown: the dialog resets its file name while it
-      // lists the folder in the event loop that whileShown may run.
-      if (!path_.isEmpty()) dialog->selectFile(path_);
       if (auto once = std::exchange(whileShown_, {})) once();
       busy_ = false;
       if (path_.isEmpty()) return dialog->reject();
+      // Typed in as a user would, the whole path, and confirmed with no event
+      // loop in between: the dialog lists its folder in the event loop, and
+      // that may reset what selectFile() chose (Qt 6.11 keeps the folder and
+      // drops the name), and with it what accept() takes.
+      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setText(path_);
+      } else {
+        dialog->selectFile(path_);  // a dialog of the platform's, which has no line edit of ours
+      }
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the path
     });
     timer_.start();
