@@ -56,6 +56,7 @@ class Session:
         self.program = program
         self.screen_reader = screen_reader
         self.processes = []
+        self.by_name = {}
         self.failed = False
 
     def __enter__(self):
@@ -113,6 +114,8 @@ class Session:
         self._start_x()
         self._spawn("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         self._spawn("openbox", ["openbox"])
+        # A window opened before the window manager runs is never given the focus.
+        self._wait_until(["xdotool", "get_num_desktops"], 120, "openbox")
         if self.screen_reader:
             self._spawn("speech", ["speech-dispatcher", "--run-single", "--timeout", "0"])
             self._spawn("orca", ["orca", "-u", self._path("orca-prefs"), "--debug-file", self._path("orca-debug")])
@@ -140,9 +143,9 @@ class Session:
         import pyatspi
         deadline = time.time() + seconds
         while time.time() < deadline:
-            if self.processes[-1].poll() is not None:
-                raise RuntimeError("the program ended with status %d" % self.processes[-1].returncode)
-            program = self.processes[-1].pid
+            if self.by_name["program"].poll() is not None:
+                raise RuntimeError("the program ended with status %d" % self.by_name["program"].returncode)
+            program = self.by_name["program"].pid
             for app in pyatspi.Registry.getDesktop(0):
                 if app is not None and app.get_process_id() == program and app.childCount > 0:
                     return
@@ -180,13 +183,25 @@ class Session:
             number += chunk
         os.close(read)
         if not number.strip():
-            raise RuntimeError("Xvfb did not start")
+            raise EnvironmentDidNotComeUp("Xvfb did not start")
         os.environ["DISPLAY"] = ":" + number.decode().strip()
+        self._wait_until(["xdotool", "getdisplaygeometry"], 120, "xvfb")
+
+    def _wait_until(self, command, seconds, client):
+        """Until `command` succeeds: the client it asks of is ready (else the environment failed)."""
+        deadline = time.time() + seconds
+        while subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            if self.by_name[client].poll() is not None:
+                raise EnvironmentDidNotComeUp("%s ended with status %d" % (client, self.by_name[client].returncode))
+            if time.time() >= deadline:
+                raise EnvironmentDidNotComeUp("%s was not ready in %d s (%s failed)" % (client, seconds, command[-1]))
+            time.sleep(0.1)
 
     def _spawn(self, name, argv, env=None, pass_fds=()):
         log = open(self._path(name + ".log"), "w")
-        self.processes.append(subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                               env=env, pass_fds=pass_fds))
+        self.by_name[name] = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                              env=env, pass_fds=pass_fds)
+        self.processes.append(self.by_name[name])
 
     # What was spoken, one utterance a line.
     def lines(self):
