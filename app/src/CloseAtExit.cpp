@@ -13,12 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 namespace app {
 namespace {
 
 terminal::SerialPort* portToClose = nullptr;
+std::function<void()> whenStuck;  // set and cleared on the window thread, before and after any loss
+std::chrono::milliseconds stuckAfter{5000};
 QtMessageHandler previousHandler = nullptr;
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
@@ -60,7 +64,8 @@ void ClosePortNow() {
 // connection, its event thread as often as the window thread. The port is
 // closed on the window thread, which is then almost always waiting in its
 // event loop; were it stuck, the process ends after the wait as it would
-// have anyway.
+// have anyway, with what this thread can do done first: the lock file goes,
+// and the system lets the flock and exclusive mode go with the process.
 void ClosePortBeforeWaylandExit() {
   const QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr || QThread::currentThread() == application->thread()) {
@@ -69,7 +74,8 @@ void ClosePortBeforeWaylandExit() {
   }
   QMetaObject::invokeMethod(QCoreApplication::instance(), ClosePortNow, Qt::QueuedConnection);
   std::unique_lock lock(closing);
-  closedSignal.wait_for(lock, std::chrono::seconds(5), [] { return closed; });
+  if (closedSignal.wait_for(lock, stuckAfter, [] { return closed; })) return;
+  if (whenStuck) whenStuck();
 }
 
 void ClosePortOnWaylandLoss(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -88,12 +94,18 @@ void KeepDefaultWarnings(QLoggingCategory* category) {
 
 }  // namespace
 
-CloseAtExit::CloseAtExit(terminal::SerialPort& port) {
+CloseAtExit::CloseAtExit(terminal::SerialPort& port, std::function<void()> stuck, std::chrono::milliseconds wait) {
   // atexit() has no way to take a handler back, so it is registered once and
   // does nothing while no instance lives.
   static const bool registered = std::atexit(ClosePortAtExit) == 0;
   if (!registered) std::fprintf(stderr, "corvane: cannot close the port at exit: atexit failed\n");
   portToClose = &port;
+  whenStuck = std::move(stuck);
+  stuckAfter = wait;
+  {
+    const std::lock_guard lock(closing);
+    closed = false;
+  }
   previousHandler = qInstallMessageHandler(ClosePortOnWaylandLoss);
   previousFilter = QLoggingCategory::installFilter(KeepDefaultWarnings);
 }
@@ -102,6 +114,7 @@ CloseAtExit::~CloseAtExit() {
   QLoggingCategory::installFilter(previousFilter);
   qInstallMessageHandler(previousHandler);
   portToClose = nullptr;
+  whenStuck = nullptr;
 }
 
 }  // namespace app

@@ -24,7 +24,7 @@ void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
 Program::Program(const serial::PortMap& ports)
     : corvane_(ports),
       stop_(corvane_.frmMain()),
-      closeAtExit_(corvane_.MSComm1()),
+      closeAtExit_(corvane_.MSComm1(), [&port = corvane_.MSComm1()] { port.RemoveLockFileNow(); }),
       endOnWindowDestroyed_(corvane_.frmMain()) {
   WarnAboutIgnoredDevices(ports);
 }

@@ -161,14 +161,68 @@ terminal::SerialError FlockedBy(const std::string& device, int descriptor) {
 // A process we may not signal still runs: it is another user's.
 bool Runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-// Our id in the ten-character form, written into a file only we have opened.
-bool WriteOwnId(int file) {
+// Our id in the ten-character form.
+bool WriteOwnId(int file, pid_t pid) {
   char text[16];
-  const int length = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
+  const int length = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(pid));
   return ::write(file, text, static_cast<std::size_t>(length)) == length;
 }
 
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// A name of our own in the lock folder, made as an empty file that only we
+// can have made; "" with errno set when the folder takes none. Not "LCK..",
+// so that no peer takes it for a device's lock.
+std::string MakeOwnName(const std::string& folder, int* file) {
+  std::string name = folder + "/.corvane-lock.XXXXXX";
+  *file = ::mkostemp(name.data(), O_CLOEXEC);
+  return *file < 0 ? "" : name;
+}
+
+// Our lock, whole, under a name of our own.
+struct Written {
+  std::string name;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Nothing, with errno set, when the folder takes no file.
+std::optional<Written> WriteLockAside(const std::string& folder, pid_t pid) {
+  int file = -1;
+  Written written{MakeOwnName(folder, &file)};
+  if (file < 0) return std::nullopt;
+  struct stat made {};
+  const bool done = ::fchmod(file, 0644) == 0 && WriteOwnId(file, pid) && ::fstat(file, &made) == 0;
+  const int code = errno;
+  ::close(file);
+  if (!done) {
+    ::unlink(written.name.c_str());
+    errno = code;
+    return std::nullopt;
+  }
+  written.device = made.st_dev;
+  written.inode = made.st_ino;
+  return written;
+}
+
+// A lock naming us that no port of ours backs was left by an earlier process
+// that had our id (in another PID namespace, or before the ids wrapped).
+bool IsGone(pid_t pid) { return pid == ::getpid() || !Runs(pid); }
+
 }  // namespace
+
+LockFileClaim::LockFileClaim(std::string path, dev_t device, ino_t inode, pid_t owner)
+    : path_(std::move(path)), device_(device), inode_(inode), owner_(owner) {}
+
+void LockFileClaim::Remove() {
+  const std::lock_guard lock(mutex_);
+  if (removed_) return;
+  removed_ = true;
+  struct stat now {};
+  if (::lstat(path_.c_str(), &now) != 0 || now.st_dev != device_ || now.st_ino != inode_) return;
+  if (Inspect(path_).owner != owner_) return;
+  ::unlink(path_.c_str());
+}
 
 std::string SystemLockFolder() {
   struct stat folder {};
@@ -211,68 +265,109 @@ std::optional<pid_t> FlockHolder(std::string_view proc_locks, dev_t device, ino_
 }
 
 DeviceLock::DeviceLock(const std::string& device, const std::string& folder) : node_(RealNode(device)) {
-  const std::string named_us = TakeLockFile(device, folder);
+  const std::string name = LockFileName(node_);
+  if (name.size() > NAME_MAX) throw LockNameTooLong(device, name.size());
+  const std::string path = folder + "/" + name;
+  RefuseWhatOthersHold(device, path);
+  OpenDevice(device);
   try {
-    OpenDevice(device);
+    TakeLockFile(device, folder, path);
   } catch (...) {
     Release();
     throw;
   }
-  // Our id in a lock file that no descriptor of ours backs is left by an
-  // earlier process that had our id; now it is ours.
-  if (!named_us.empty()) lock_path_ = named_us;
 }
 
 DeviceLock::~DeviceLock() { Release(); }
 
-// The path of the lock file when it already names this process: whether it
-// is another port's of ours, the device's flock tells.
-std::string DeviceLock::TakeLockFile(const std::string& device, const std::string& folder) {
-  const std::string name = LockFileName(node_);
-  if (name.size() > NAME_MAX) throw LockNameTooLong(device, name.size());
-  const std::string path = folder + "/" + name;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const int file =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (file >= 0) {
-      const bool written = WriteOwnId(file);
-      const int code = errno;
-      ::close(file);
-      if (!written) {
-        ::unlink(path.c_str());
-        throw FolderFailure(device, folder, code);
-      }
-      lock_path_ = path;
-      return "";
-    }
-    if (errno != EEXIST) throw FolderFailure(device, folder, errno);
-    const Found found = Inspect(path);
-    if (found.gone) continue;
-    if (!found.owner) throw NotALock(device, path, found.what);
-    if (*found.owner == ::getpid()) return path;
-    if (Runs(*found.owner)) throw HeldBy(device, *found.owner);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CannotRemove(device, path, *found.owner, errno);
-  }
-  throw HeldByUnknown(device);
+// A live owner's device is not opened at all: on a real line the open alone
+// may raise the modem lines under the program that uses it. A dead owner's
+// lock is left to TakeLockFile, which decides under the flock; so is one
+// naming us, which only the flock tells from an earlier process's.
+void DeviceLock::RefuseWhatOthersHold(const std::string& device, const std::string& path) const {
+  const Found found = Inspect(path);
+  if (found.gone) return;
+  if (!found.owner) throw NotALock(device, path, found.what);
+  if (!IsGone(*found.owner)) throw HeldBy(device, *found.owner);
 }
 
 // O_NONBLOCK: a modem line without carrier would otherwise hold the open.
 void DeviceLock::OpenDevice(const std::string& device) {
   descriptor_ = ::open(node_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), device);
-  if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) throw FlockedBy(device, descriptor_);
-    throw std::system_error(errno, std::generic_category(), device);
+  if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
+  const int code = errno;
+  const std::optional<terminal::SerialError> held =
+      code == EWOULDBLOCK ? std::optional(FlockedBy(device, descriptor_)) : std::nullopt;
+  ::close(descriptor_);
+  descriptor_ = -1;
+  if (held) throw *held;
+  throw std::system_error(code, std::generic_category(), device);
+}
+
+// We hold the device's flock: no peer that locks as we do is on the way to
+// a lock file of its own, and a file at the path is either a live program's
+// lock or a dead one's left behind. A dead one's is moved aside, looked at
+// again there, and removed only when it still is what we looked at: a
+// program that locks without flock may have put its own there meanwhile,
+// which goes back.
+void DeviceLock::TakeLockFile(const std::string& device, const std::string& folder, const std::string& path) {
+  const pid_t us = ::getpid();
+  const std::optional<Written> ours = WriteLockAside(folder, us);
+  if (!ours) throw FolderFailure(device, folder, errno);
+  try {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      if (::link(ours->name.c_str(), path.c_str()) == 0) {
+        claim_ = std::make_shared<LockFileClaim>(path, ours->device, ours->inode, us);
+        ::unlink(ours->name.c_str());
+        return;
+      }
+      if (errno != EEXIST) throw FolderFailure(device, folder, errno);
+      const Found found = Inspect(path);
+      if (found.gone) continue;
+      if (!found.owner) throw NotALock(device, path, found.what);
+      if (!IsGone(*found.owner)) throw HeldBy(device, *found.owner);
+      RemoveDeadLock(device, path, *found.owner);
+    }
+    throw HeldByUnknown(device);
+  } catch (...) {
+    ::unlink(ours->name.c_str());
+    throw;
   }
 }
 
-// The descriptor goes first: a peer that finds the lock file gone may open
-// the device at once.
+void DeviceLock::RemoveDeadLock(const std::string& device, const std::string& path, pid_t owner) {
+  int placeholder = -1;
+  const std::string aside = MakeOwnName(FolderOf(path), &placeholder);
+  if (placeholder < 0) throw CannotRemove(device, path, owner, errno);
+  ::close(placeholder);
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
+    const int code = errno;
+    ::unlink(aside.c_str());
+    if (code == ENOENT) return;
+    throw CannotRemove(device, path, owner, code);
+  }
+  const Found taken = Inspect(aside);
+  if (taken.owner && IsGone(*taken.owner)) {
+    ::unlink(aside.c_str());
+    return;
+  }
+  // Not what we looked at: it goes back, unless yet another lock took its
+  // place meanwhile, which then stands for it.
+  static_cast<void>(::link(aside.c_str(), path.c_str()));
+  ::unlink(aside.c_str());
+  if (taken.owner) throw HeldBy(device, *taken.owner);
+  throw NotALock(device, path, taken.what);
+}
+
+// The lock file goes first, while the flock still keeps every peer that
+// locks as we do from taking the device over: what is at the path when we
+// look is then ours until we remove it.
 void DeviceLock::Release() {
+  if (claim_) claim_->Remove();
+  claim_.reset();
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
-  if (!lock_path_.empty()) ::unlink(lock_path_.c_str());
-  lock_path_.clear();
 }
 
 }  // namespace serial

@@ -3,10 +3,12 @@
 
 #include "terminal/CommaFields.h"
 
-#include <QFile>
-#include <QSerialPortInfo>
+#include <QByteArray>
 #include <QtGlobal>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -18,13 +20,18 @@ std::vector<std::string> SystemDevices() {
 #ifdef Q_OS_WIN
   for (int n = 1; n <= terminal::kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
 #else
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    devices.push_back(QFile::encodeName(info.systemLocation()).toStdString());
-  }
-  SortDeviceNames(devices);
+  devices = ListSerialDevices();
   if (devices.size() > terminal::kPortCount) devices.resize(terminal::kPortCount);
 #endif
   return devices;
+}
+
+// The serial core's type of the port, where the driver tells it; 0 is a
+// port the driver has room for and no hardware behind (most of ttyS0-31).
+bool IsUnknownPort(const std::filesystem::path& entry) {
+  std::ifstream type(entry / "type");
+  int number = -1;
+  return type >> number && number == 0;
 }
 
 }  // namespace
@@ -49,6 +56,18 @@ std::string PortMap::Device(int n) const {
 std::vector<std::string> PortMap::Ignored() const {
   if (devices_.size() <= static_cast<std::size_t>(terminal::kPortCount)) return {};
   return {devices_.begin() + terminal::kPortCount, devices_.end()};
+}
+
+std::vector<std::string> ListSerialDevices(const std::string& class_folder) {
+  std::vector<std::string> devices;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(class_folder, failed)) {
+    std::error_code missing;
+    if (!std::filesystem::exists(entry.path() / "device" / "driver", missing) || IsUnknownPort(entry.path())) continue;
+    devices.push_back("/dev/" + entry.path().filename().string());
+  }
+  SortDeviceNames(devices);
+  return devices;
 }
 
 void SortDeviceNames(std::vector<std::string>& devices) {

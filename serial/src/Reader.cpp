@@ -126,9 +126,9 @@ void Reader::Run() noexcept {
 }
 
 // A read that fails, or finds the end of the line where the poll saw
-// something, is the line's loss, as QSerialPort takes it; a read with
-// nothing to give yet is not, unless the poll said the line had hung up or
-// failed, which would have the thread spin.
+// something, is the line's loss; a read with nothing to give yet is not,
+// unless the poll said the line had hung up or failed, which would have the
+// thread spin.
 void Reader::ReadOnce(short revents) {
   const ssize_t got = ::read(descriptor_, buffer_.get() + held_, capacity_ - held_);
   const bool nothingYet = got < 0 && (errno == EAGAIN || errno == EINTR);

@@ -15,8 +15,8 @@
 #include "app/Corvane.h"
 #include "notation/notation.h"
 #include "pty/Pty.h"
+#include "serial/DevicePort.h"
 #include "serial/PortMap.h"
-#include "serial/QtSerialPort.h"
 #include "testkit/Background.h"
 #include "testkit/ModalWatcher.h"
 #include "widgets/OutputLine.h"
@@ -159,7 +159,7 @@ TEST_F(EndToEndTest, SwitchingPortsWhileConnectedMovesTheLine) {
 }
 
 TEST_F(EndToEndTest, ADeviceHeldByAnotherProgramIsRefusedWithTheReason) {
-  serial::QtSerialPort holder(serial::PortMap({device2->SlavePath()}));
+  serial::DevicePort holder(serial::PortMap({device2->SlavePath()}));
   holder.SetPortOpen(true);
   connect();
   testkit::ModalWatcher watcher;

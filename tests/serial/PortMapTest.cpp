@@ -2,8 +2,12 @@
 #include "serial/PortMap.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QByteArray>
 #include <QtGlobal>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace serial {
 namespace {
@@ -30,6 +34,33 @@ TEST(SortDeviceNamesTest, ComparesTheNumbersInNamesAsNumbers) {
   SortDeviceNames(devices);
   EXPECT_EQ(devices,
             Devices({"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
+}
+
+// A folder laid out as /sys/class/tty is: a tty a driver serves has a
+// device/driver link; the serial core says 0 for a port with no hardware.
+TEST(ListSerialDevicesTest, ListsTheTtysADriverServesThatHaveAPortInTheOrderOfTheirNames) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("corvane-ttys-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "drivers" / "serial8250");
+  const struct {
+    const char* name;
+    bool driver;
+    const char* type;  // nullptr: no type file
+  } ttys[] = {
+      {"ttyS10", true, "4"},    {"ttyS2", true, "4"},        {"ttyS3", true, "0"},       {"ttyUSB0", true, nullptr},
+      {"tty1", false, nullptr}, {"console", false, nullptr}, {"ttyACM0", true, nullptr},
+  };
+  for (const auto& tty : ttys) {
+    std::filesystem::create_directories(root / tty.name / "device");
+    if (tty.driver)
+      std::filesystem::create_directory_symlink(root / "drivers" / "serial8250", root / tty.name / "device" / "driver");
+    if (tty.type) std::ofstream(root / tty.name / "type") << tty.type << "\n";
+  }
+  const Devices listed = ListSerialDevices(root.string());
+  std::filesystem::remove_all(root);
+
+  EXPECT_EQ(listed, Devices({"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
+  EXPECT_EQ(ListSerialDevices((root / "gone").string()), Devices());
 }
 
 TEST(PortMapTest, GivesNoDeviceOutsideItsList) {

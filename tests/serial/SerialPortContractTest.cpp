@@ -12,7 +12,7 @@
 #include <string>
 
 #include "pty/Pty.h"
-#include "serial/QtSerialPort.h"
+#include "serial/DevicePort.h"
 #include "terminal/SerialError.h"
 #include "terminal/SerialPort.h"
 #include "testkit/FakePort.h"
@@ -39,7 +39,7 @@ class Rig {
   virtual bool comesLate(const std::function<bool()>& happened) = 0;
 };
 
-class QtRig : public Rig {
+class DeviceRig : public Rig {
  public:
   terminal::SerialPort& port() override { return port_; }
   void deviceSends(const std::string& bytes) override { device_.WriteAll(bytes); }
@@ -50,14 +50,15 @@ class QtRig : public Rig {
   }
   void deviceGoesAway() override { device_.HangUp(); }
   bool waitFor(const std::function<bool()>& done) override { return QTest::qWaitFor(done, 5000); }
-  // A hang-up is reported about 370,000 times a second while the port stays
-  // open, so 200 ms of the event loop is tens of thousands of chances.
+  // A poll of a hung-up line reports it hundreds of thousands of times a
+  // second while it stays open, so 200 ms of the event loop is tens of
+  // thousands of chances.
   bool comesLate(const std::function<bool()>& happened) override { return QTest::qWaitFor(happened, 200); }
 
  private:
   pty::Pty device_;
   pty::Pty fourth_;
-  QtSerialPort port_{PortMap({device_.SlavePath(), "", "/nonexistent/corvane-device", fourth_.SlavePath()})};
+  DevicePort port_{PortMap({device_.SlavePath(), "", "/nonexistent/corvane-device", fourth_.SlavePath()})};
 };
 
 class FakeRig : public Rig {
@@ -222,7 +223,7 @@ TEST_P(SerialPortContractTest, AReopenForgetsTheLoss) {
 
 INSTANTIATE_TEST_SUITE_P(
     SerialPort, SerialPortContractTest,
-    testing::Values(Implementation{"QtSerialPort", [] { return std::unique_ptr<Rig>(std::make_unique<QtRig>()); }},
+    testing::Values(Implementation{"DevicePort", [] { return std::unique_ptr<Rig>(std::make_unique<DeviceRig>()); }},
                     Implementation{"FakePort", [] { return std::unique_ptr<Rig>(std::make_unique<FakeRig>()); }}),
     [](const auto& param) { return std::string(param.param.name); });
 

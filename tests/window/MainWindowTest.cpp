@@ -32,7 +32,7 @@
 
 #include "app/Corvane.h"
 #include "pty/Pty.h"
-#include "serial/QtSerialPort.h"
+#include "serial/DevicePort.h"
 #include "terminal/MenuTree.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
@@ -59,8 +59,8 @@ class MainWindowTest : public ::testing::Test {
     corvane_->start();
   }
   // Another program holding port n's device.
-  std::unique_ptr<serial::QtSerialPort> holdElsewhere(int n) {
-    auto holder = std::make_unique<serial::QtSerialPort>(serial::PortMap({devicePath(n)}));
+  std::unique_ptr<serial::DevicePort> holdElsewhere(int n) {
+    auto holder = std::make_unique<serial::DevicePort>(serial::PortMap({devicePath(n)}));
     holder->SetPortOpen(true);
     return holder;
   }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include "terminal/SerialPort.h"
 
 namespace app {
@@ -17,13 +20,17 @@ namespace app {
 //   logs "The Wayland connection broke..." or "The Wayland connection
 //   experienced a fatal error..." through the message handler, so this
 //   installs one that recognises those lines and has the window thread close
-//   the port before the handler returns. It also keeps the warnings of Qt's default
+//   the port before the handler returns. Should the window thread not have
+//   closed it within `wait`, `stuck` runs on the thread that logged, before
+//   Qt ends the process: what of the port can be let go from there (its lock
+//   file). It also keeps the warnings of Qt's default
 //   logging category switched on whatever QT_LOGGING_RULES says, so that no
 //   rule can keep that line from the handler.
 // One instance at a time.
 class CloseAtExit {
  public:
-  explicit CloseAtExit(terminal::SerialPort& port);
+  explicit CloseAtExit(terminal::SerialPort& port, std::function<void()> stuck = {},
+                       std::chrono::milliseconds wait = std::chrono::seconds(5));
   ~CloseAtExit();
   CloseAtExit(const CloseAtExit&) = delete;
   CloseAtExit& operator=(const CloseAtExit&) = delete;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "bytes/ByteLog.h"
+#include "serial/DevicePort.h"
 #include "serial/PortMap.h"
-#include "serial/QtSerialPort.h"
 #include "terminal/TerminalController.h"
 #include "window/QtMainWindow.h"
 
@@ -27,7 +27,7 @@ class Corvane {
   bool start();
 
   window::QtMainWindow& frmMain() { return frmMain_; }
-  serial::QtSerialPort& MSComm1() { return MSComm1_; }
+  serial::DevicePort& MSComm1() { return MSComm1_; }
   terminal::TerminalController& controller() { return controller_; }
   const terminal::TerminalState& state() const { return controller_.state(); }
 
@@ -36,7 +36,7 @@ class Corvane {
   // to answer a screen reader) until the window itself is gone.
   bytes::ByteLog strReceived_;
   window::QtMainWindow frmMain_;
-  serial::QtSerialPort MSComm1_;
+  serial::DevicePort MSComm1_;
   terminal::TerminalController controller_;
 };
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QSerialPort>
-#include <QString>
 #include <string>
 #include <string_view>
 
@@ -10,15 +8,11 @@
 
 namespace serial {
 
-// The error for a device that QSerialPort could not open with the given
-// settings text, from the error it reported: the description names the device
+// The error for a device that could not be opened with the given settings
+// text because the system said errno `code`: the description names the device
 // and says what is wrong in words a person can act on (no such device,
 // permission, locked by another program, not a serial device, settings the
-// driver refused).
-terminal::SerialError OpenFailure(const std::string& device, std::string_view settings,
-                                  QSerialPort::SerialPortError error, const QString& error_text);
-
-// The same for a failure the system gave as errno `code`.
+// driver refused), with the system's reason where no advice fits.
 terminal::SerialError OpenFailure(const std::string& device, std::string_view settings, int code);
 
 }  // namespace serial

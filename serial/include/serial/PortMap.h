@@ -36,6 +36,12 @@ class PortMap {
   std::string lock_folder_;
 };
 
+// The serial devices the system has, in the order of SortDeviceNames: each
+// tty in `class_folder` that a driver serves ("/dev/" and its name), but for
+// ports a driver keeps room for with nothing behind them. Pseudo-terminals,
+// virtual consoles and links made by socat have no driver and are not listed.
+std::vector<std::string> ListSerialDevices(const std::string& class_folder = "/sys/class/tty");
+
 // Orders device paths by name, with the numbers in them compared as numbers,
 // so that /dev/ttyS2 comes before /dev/ttyS10.
 void SortDeviceNames(std::vector<std::string>& devices);

@@ -107,6 +107,12 @@ unsigned Pty::LineSpeed() const {
   return line.c_ospeed;
 }
 
+unsigned Pty::InputSpeed() const {
+  termios2 line{};
+  if (ioctl(slave_, TCGETS2, &line) != 0) Fail("TCGETS2");
+  return line.c_ispeed;
+}
+
 int Pty::StopBits() const {
   termios line{};
   if (tcgetattr(slave_, &line) != 0) Fail("tcgetattr");

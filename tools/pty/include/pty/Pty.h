@@ -44,6 +44,8 @@ class Pty {
   // The line as the program under test set it: the speed in bits per second
   // (custom rates included) and the number of stop bits, 1 or 2.
   unsigned LineSpeed() const;
+  // The speed the line receives at, which a driver may keep apart.
+  unsigned InputSpeed() const;
   int StopBits() const;
   // Whether the line is in exclusive mode (TIOCEXCL): then only root can open it.
   bool Exclusive() const;

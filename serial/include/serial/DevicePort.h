@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QObject>
-#include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,37 +16,44 @@
 #include "serial/DeviceLock.h"
 #include "serial/PortMap.h"
 #include "terminal/SerialPort.h"
+#include "terminal/SettingsText.h"
 
 namespace serial {
 
+class OutputQueue;
 class Reader;
 
-// The serial-port component over QSerialPort, for the devices a PortMap gives.
+// The serial-port component over the kernel's tty interface, for the devices
+// a PortMap gives. It owns the device from open to close: the lock
+// (DeviceLock) and exclusive mode (TIOCEXCL), the line (termios, and
+// termios2 for speeds with no B constant), the reading and the writing, the
+// hang-up. Qt only wakes the window thread.
 //
 // OnComm is always raised from the event loop (a queued call or a zero
-// timer), never from inside one of QSerialPort's signals, so a handler may
-// close or reopen the port.
+// timer), never from inside a notifier's signal, so a handler may close or
+// reopen the port.
+//
+// Opening and reopening empty nothing the device holds: what a pty or a
+// bridge kept while the port was closed is read and shown.
 //
 // Received bytes are read on a thread of the port's own and delivered when
 // the line goes quiet for kReceiveQuiet, or with the first bytes after a
 // receive frame while they keep coming, and at once whenever kHoldLimit bytes
 // are waiting (see pacing::Schedule).
 //
-// A read or write error while open is a lost line: what had been read is
-// delivered first (kEventReceive), then the port closes once and OnComm is
-// raised with kEventLineLost. QSerialPort keeps reporting a hung-up
-// device hundreds of thousands of times a second until it is closed; only the
-// first report counts.
+// Output never waits on the line: what the device does not take at once is
+// queued, in order, and written on the window thread as the device becomes
+// writable.
 //
-// Opening locks the device for the program (a DeviceLock in the port map's
-// lock folder) before QSerialPort sees it, and every way the port closes,
-// a loss included, lets it go.
+// A hang-up, a read error or a write error while open is a lost line: what
+// had been read is delivered first (kEventReceive), then the port closes once
+// and OnComm is raised with kEventLineLost.
 //
 // Closing hands the driver what it takes at once of the bytes still queued
 // and drops the rest, so we never wait on a stalled line; the system may
 // still spend a moment sending what the driver took (a slow UART's close is
 // bounded by the driver's closing wait).
-class QtSerialPort : public QObject, public terminal::SerialPort {
+class DevicePort : public QObject, public terminal::SerialPort {
  public:
   // A stream that never goes quiet raises OnComm once per frame: a device
   // sending 100 pieces a second then costs 10 deliveries and paints a second
@@ -60,16 +67,15 @@ class QtSerialPort : public QObject, public terminal::SerialPort {
   // so that such a stream is still delivered once a frame.
   static constexpr std::chrono::milliseconds kReceiveQuiet{14};
   // Bytes waiting are delivered at once from this many: a flood is not held,
-  // as a frame of it would grow Qt's buffer by megabytes, which a program
+  // as a frame of it would grow the reader's hold by megabytes, which a program
   // short of memory would lose before they reach the log. A line paced at
   // 4 Mbaud waits for less in a frame.
   static constexpr qint64 kHoldLimit = 64 * 1024;
 
-  explicit QtSerialPort(PortMap ports, QObject* parent = nullptr,
-                        std::chrono::milliseconds receiveFrame = kReceiveFrame,
-                        std::chrono::milliseconds receiveQuiet = kReceiveQuiet,
-                        pacing::Pacer::Clock clock = pacing::Pacer::SteadyClock());
-  ~QtSerialPort() override;
+  explicit DevicePort(PortMap ports, QObject* parent = nullptr, std::chrono::milliseconds receiveFrame = kReceiveFrame,
+                      std::chrono::milliseconds receiveQuiet = kReceiveQuiet,
+                      pacing::Pacer::Clock clock = pacing::Pacer::SteadyClock());
+  ~DevicePort() override;
 
   int CommPort() const override;
   void SetCommPort(int n) override;
@@ -84,16 +90,22 @@ class QtSerialPort : public QObject, public terminal::SerialPort {
   std::string LossDescription() const override;
   void SetOnComm(std::function<void()> handler) override;
 
+  // Removes the open device's lock file now, if it is still ours; the port
+  // stays open. Safe on any thread, at any time, while the window thread is
+  // stuck too: for a process about to end without closing the port.
+  void RemoveLockFileNow();
+
  private:
   void Open();
-  void OpenDevice(const std::string& device);
+  void OpenDevice(const std::string& device, const std::string& shown, const terminal::LineSettings& settings);
   void Close();
   void CloseDevice();
-  void FlushWithoutBlocking();
-  void OnError(QSerialPort::SerialPortError error);
+  int descriptor() const { return lock_->descriptor(); }
   std::string ReadWaitingInSystem();
-  void StartReader();
+  void StartReader(const std::string& shown);
   void OnNotice();
+  void OnWritable();
+  void LoseLine(std::string description);
   void DeliverReceive();
   void DeliverLoss(unsigned opening);
   void Raise(int event);
@@ -102,23 +114,26 @@ class QtSerialPort : public QObject, public terminal::SerialPort {
   std::string PortName() const;
 
   PortMap ports_;
-  QSerialPort port_;
-  std::optional<DeviceLock> lock_;  // held while port_ is open
+  std::optional<DeviceLock> lock_;  // the open device
   int comm_port_ = 1;
   std::string settings_{terminal::kInitialSettings};
   int comm_event_ = 0;
   std::string device_;  // the device of the current or last opening, as messages show it
   std::string loss_description_;
+  std::string pending_loss_;  // why the line was lost, until the loss is delivered
   std::function<void()> on_comm_;
-  unsigned openings_ = 0;       // tells a loss report from one of an earlier opening
-  bool own_operation_ = false;  // errors while we open or close are not a loss
+  unsigned openings_ = 0;  // tells a loss report from one of an earlier opening
   bool loss_reported_ = false;
   const std::chrono::milliseconds receive_frame_;
   const std::chrono::milliseconds receive_quiet_;
   const pacing::Pacer::Clock clock_;
-  std::unique_ptr<Reader> reader_;           // while port_ is open
-  std::unique_ptr<QSocketNotifier> notice_;  // the reader's news
-  QTimer receive_timer_;                     // a pending delivery of received bytes
+  std::unique_ptr<OutputQueue> output_;        // while open
+  std::unique_ptr<Reader> reader_;             // while open
+  std::unique_ptr<QSocketNotifier> notice_;    // the reader's news
+  std::unique_ptr<QSocketNotifier> writable_;  // enabled while output_ holds bytes
+  QTimer receive_timer_;                       // a pending delivery of received bytes
+  std::mutex claim_mutex_;                     // guards claim_, which other threads read
+  std::shared_ptr<LockFileClaim> claim_;       // the open device's lock file
 };
 
 }  // namespace serial

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "serial/QtSerialPort.h"
+#include "serial/DevicePort.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,7 +54,7 @@ class Line {
     });
   }
 
-  QtSerialPort& port() { return port_; }
+  DevicePort& port() { return port_; }
   const std::vector<int>& events() const { return events_; }
 
   std::string Receive(std::size_t count) {
@@ -69,7 +73,7 @@ class Line {
   }
 
  private:
-  QtSerialPort port_;
+  DevicePort port_;
   std::vector<int> events_;
   std::string received_;
 };
@@ -87,7 +91,7 @@ std::string ReadFromDevice(Pty& pty, std::size_t count) {
 
 // The state rules every SerialPort keeps are in SerialPortContractTest.cpp.
 
-TEST(QtSerialPortTest, CarriesEveryByteBothWaysExactlyAndInOrder) {
+TEST(DevicePortTest, CarriesEveryByteBothWaysExactlyAndInOrder) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -101,7 +105,7 @@ TEST(QtSerialPortTest, CarriesEveryByteBothWaysExactlyAndInOrder) {
   EXPECT_EQ(ReadFromDevice(pty, 256), EveryByte());
 }
 
-TEST(QtSerialPortTest, AppliesSpeedAndStopBitsAtOpen) {
+TEST(DevicePortTest, AppliesSpeedAndStopBitsAtOpen) {
   const struct {
     const char* settings;
     unsigned speed;
@@ -114,7 +118,7 @@ TEST(QtSerialPortTest, AppliesSpeedAndStopBitsAtOpen) {
   };
   for (const auto& c : cases) {
     Pty pty;
-    QtSerialPort port{PortMap({pty.SlavePath()})};
+    DevicePort port{PortMap({pty.SlavePath()})};
     port.SetSettings(c.settings);
     port.SetPortOpen(true);
     EXPECT_EQ(port.Settings(), c.settings);
@@ -123,7 +127,7 @@ TEST(QtSerialPortTest, AppliesSpeedAndStopBitsAtOpen) {
   }
 }
 
-TEST(QtSerialPortTest, RefusesSettingsItCannotCarryOut) {
+TEST(DevicePortTest, RefusesSettingsItCannotCarryOut) {
   Pty pty;
   Line line(pty.SlavePath());
   const struct {
@@ -147,7 +151,7 @@ TEST(QtSerialPortTest, RefusesSettingsItCannotCarryOut) {
   EXPECT_EQ(line.TryOpen().number(), 0);
 }
 
-TEST(QtSerialPortTest, SaysWhyADeviceCannotBeOpened) {
+TEST(DevicePortTest, SaysWhyADeviceCannotBeOpened) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string regular_file = dir.filePath("file").toStdString();
@@ -174,7 +178,7 @@ TEST(QtSerialPortTest, SaysWhyADeviceCannotBeOpened) {
 // What the README promises for CORVANE_PORTS: an entry such as "pts/3" is a
 // name under /dev, whatever the current folder; "./name" is in the current
 // folder.
-TEST(QtSerialPortTest, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
+TEST(DevicePortTest, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
   Pty pty;
   ASSERT_TRUE(pty.SlavePath().starts_with("/dev/"));
   QTemporaryDir folder;
@@ -194,19 +198,19 @@ TEST(QtSerialPortTest, ARelativeEntryIsANameUnderDevUnlessItStartsWithADot) {
 
 // A path from the environment may hold any byte; a message shows it in the
 // ASCII view's notation, so that none of them acts in a message box.
-TEST(QtSerialPortTest, AMessageShowsControlCharactersOfThePathAsEscapes) {
+TEST(DevicePortTest, AMessageShowsControlCharactersOfThePathAsEscapes) {
   Line line("/nonexistent/a\nb\x1B[2J");
   EXPECT_THAT(line.TryOpen().description(), HasSubstr("/nonexistent/a\\nb\\x1B[2J: no such device"));
 }
 
-TEST(QtSerialPortTest, SaysWhenAPortHasNoDevice) {
+TEST(DevicePortTest, SaysWhenAPortHasNoDevice) {
   Line line("");
   const terminal::SerialError error = line.TryOpen();
   EXPECT_EQ(error.number(), terminal::kNoDevice);
   EXPECT_THAT(error.description(), HasSubstr("No device is assigned to COM1"));
 }
 
-TEST(QtSerialPortTest, FindsADeviceHeldByAnotherPortLocked) {
+TEST(DevicePortTest, FindsADeviceHeldByAnotherPortLocked) {
   Pty pty;
   Line holder(pty.SlavePath());
   holder.port().SetPortOpen(true);
@@ -229,7 +233,7 @@ std::filesystem::path LongPath(const std::filesystem::path& dir, std::size_t len
   return path / "end";
 }
 
-TEST(QtSerialPortTest, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
+TEST(DevicePortTest, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
@@ -248,7 +252,7 @@ TEST(QtSerialPortTest, OpensThroughALongSymlinkAndLocksTheDeviceItself) {
 
 // Peers look for the lock by the device's own name, so it must be the same
 // however the user reached the device.
-TEST(QtSerialPortTest, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
+TEST(DevicePortTest, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Pty pty;
@@ -258,38 +262,14 @@ TEST(QtSerialPortTest, TakesTheLockOfTheDeviceItselfAndDropsItOnClose) {
     Line line(path);
     ASSERT_EQ(line.TryOpen().description(), "") << path;
     EXPECT_EQ(testkit::LockFilesOf(getpid()), std::vector<std::string>{LockFileName(pty.SlavePath())}) << path;
+    EXPECT_TRUE(pty.Exclusive()) << path;
     line.port().SetPortOpen(false);
     EXPECT_EQ(testkit::LockFilesOf(getpid()), std::vector<std::string>{}) << path;
+    EXPECT_FALSE(pty.Exclusive()) << path;
   }
 }
 
-// Qt is handed the device through a private folder in TMPDIR, here a file.
-TEST(QtSerialPortTest, SaysWhenNoPrivateFolderCanBeMadeAndLetsTheDeviceGo) {
-  Pty pty;
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath("not-a-folder");
-  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
-  const QByteArray saved = qgetenv("TMPDIR");
-  const bool was_set = qEnvironmentVariableIsSet("TMPDIR");
-  qputenv("TMPDIR", QFile::encodeName(file));
-  Line line(pty.SlavePath());
-  const terminal::SerialError error = line.TryOpen();
-  if (was_set) {
-    qputenv("TMPDIR", saved);
-  } else {
-    qunsetenv("TMPDIR");
-  }
-
-  EXPECT_EQ(error.number(), terminal::kPortNotAvailable);
-  EXPECT_THAT(error.description(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr(file.toStdString()),
-                                         HasSubstr("Set TMPDIR to a folder you may write to")));
-  EXPECT_FALSE(line.port().PortOpen());
-  EXPECT_EQ(testkit::LockFilesOf(getpid()), std::vector<std::string>{});
-  EXPECT_EQ(Line(pty.SlavePath()).TryOpen().description(), "");
-}
-
-TEST(QtSerialPortTest, SaysWhenTheLockFileNameWouldBeTooLong) {
+TEST(DevicePortTest, SaysWhenTheLockFileNameWouldBeTooLong) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path file = LongPath(dir.path().toStdString(), 260);
@@ -328,16 +308,43 @@ TEST(DeviceLockTest, TakesALockFileNameOfTheLongestLengthAllowedAndRefusesOneLon
   }
 }
 
-TEST(QtSerialPortTest, WritesOutQueuedBytesWhenClosed) {
+TEST(DevicePortTest, WritesOutQueuedBytesWhenClosed) {
   Pty pty;
-  QtSerialPort port{PortMap({pty.SlavePath()})};
+  DevicePort port{PortMap({pty.SlavePath()})};
   port.SetPortOpen(true);
   port.Output("queued\r\n");
   port.SetPortOpen(false);
   EXPECT_EQ(pty.ReadAvailable(1s), "queued\r\n");
 }
 
-TEST(QtSerialPortTest, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
+// Bytes queued when the line was full go with the close as far as the
+// driver has room for them then.
+TEST(DevicePortTest, ClosingHandsTheDriverWhatItHasRoomForOfTheQueue) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second open of a device in exclusive mode takes root";
+  Pty pty;
+  DevicePort port{PortMap({pty.SlavePath()})};
+  port.SetPortOpen(true);
+  const int other = ::open(pty.SlavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(other, 0) << std::strerror(errno);
+  const std::string block(4096, 'f');
+  std::size_t filled = 0;
+  for (ssize_t wrote; (wrote = ::write(other, block.data(), block.size())) > 0;)
+    filled += static_cast<std::size_t>(wrote);
+  ::close(other);
+  const std::string queued(2048, 'q');
+  port.Output(queued);
+
+  // Room again, and no pass of the event loop to use it: only the close can.
+  const std::string drained = pty.ReadExactly(filled, 5s);
+  ASSERT_GE(drained.size(), filled);
+  const std::string taken_at_once = drained.substr(filled);
+  port.SetPortOpen(false);
+  const std::string arrived = taken_at_once + pty.ReadExactly(queued.size() - taken_at_once.size(), 2s);
+  EXPECT_EQ(arrived.size(), queued.size());
+  EXPECT_TRUE(arrived == queued);
+}
+
+TEST(DevicePortTest, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -353,36 +360,78 @@ TEST(QtSerialPortTest, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
   EXPECT_EQ(line.events(), std::vector<int>{}) << "our own close is not a lost line";
 }
 
-TEST(QtSerialPortTest, HangUpClosesThePortOnceAndGoesQuiet) {
+// The process's time on a CPU so far.
+std::chrono::microseconds CpuTime() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto of = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return of(usage.ru_utime) + of(usage.ru_stime);
+}
+
+TEST(DevicePortTest, HangUpClosesThePortOnceAndGoesQuiet) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
-  auto* device = line.port().findChild<QSerialPort*>();
-  ASSERT_NE(device, nullptr);
-  int errors = 0;
-  QObject::connect(device, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
-    if (e != QSerialPort::NoError) ++errors;
-  });
 
   pty.HangUp();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !line.events().empty(); }, kWaitMs));
-  const int errors_at_loss = errors;
-  // A hung-up port that stayed open would report hundreds of errors a millisecond.
-  EXPECT_FALSE(QTest::qWaitFor([&] { return errors > errors_at_loss || line.events().size() > 1; }, 300));
+  // A poll of the hung-up line that went on would report it hundreds of
+  // times a millisecond, and keep a core busy.
+  const auto cpu_at_loss = CpuTime();
+  EXPECT_FALSE(QTest::qWaitFor([&] { return line.events().size() > 1; }, 300));
+  EXPECT_LT(CpuTime() - cpu_at_loss, 100ms) << "the hung-up line kept being polled";
 
   EXPECT_EQ(line.events(), std::vector<int>{terminal::kEventLineLost});
-  EXPECT_EQ(errors, errors_at_loss) << "errors kept coming after the port closed";
   EXPECT_FALSE(line.port().PortOpen());
   EXPECT_THAT(line.port().LossDescription(), AllOf(HasSubstr(pty.SlavePath()), HasSubstr("was lost")));
 }
 
+// A write the device refuses is a lost line, reported once as a hang-up is.
+TEST(DevicePortTest, AWriteThatFailsLosesTheLineOnce) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  line.port().SetPortOpen(true);
+  pty.HangUp();
+  line.port().Output("after");  // before the event loop has seen the hang-up
+  line.port().Output("again");
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !line.port().PortOpen(); }, kWaitMs));
+  EXPECT_FALSE(QTest::qWaitFor([&] { return line.events().size() > 1; }, 200));
+  EXPECT_EQ(line.events(), std::vector<int>{terminal::kEventLineLost});
+  EXPECT_EQ(line.port().LossDescription(),
+            "The connection to " + pty.SlavePath() + " was lost: writing to it failed (Input/output error).");
+}
+
+// The window thread never waits on the line: what the device does not take
+// at once waits in order behind what it did, and goes out as it takes more.
+TEST(DevicePortTest, OutputTheDeviceCannotTakeAtOnceIsQueuedAndSentInOrder) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  line.port().SetPortOpen(true);
+  std::string queued;
+  for (int i = 0; queued.size() < (1u << 20); ++i) queued += std::to_string(i) + ",";
+
+  const auto before = std::chrono::steady_clock::now();
+  line.port().Output(queued);
+  line.port().Output("end");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s) << "Output waited for the line";
+  std::string arrived = pty.ReadAvailable();
+  ASSERT_LT(arrived.size(), queued.size()) << "the pty took it all at once: nothing was queued";
+
+  arrived += ReadFromDevice(pty, queued.size() + 3 - arrived.size());
+  EXPECT_EQ(arrived.size(), queued.size() + 3);
+  EXPECT_TRUE(arrived == queued + "end") << "the bytes came out of order";
+}
+
 // Receive events on a clock the test turns by hand, with a quiet wait long
 // enough that its timer (wall time) cannot run by accident.
-TEST(QtSerialPortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
+TEST(DevicePortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
   Pty pty;
   std::atomic<qint64> now = 0;  // read on the port's reader thread
-  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), std::chrono::seconds(1),
-                    [&] { return now.load(); }};
+  DevicePort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), std::chrono::seconds(1),
+                  [&] { return now.load(); }};
   std::vector<std::string> deliveries;
   port.SetOnComm([&] {
     if (port.CommEvent() == terminal::kEventReceive) deliveries.push_back(port.Input());
@@ -412,10 +461,10 @@ TEST(QtSerialPortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftW
 // Bytes held for the frame when the device hangs up are delivered before the
 // loss is raised, on a clock that never ends the frame and a quiet wait the
 // test does not reach.
-TEST(QtSerialPortTest, BytesHeldWhenTheDeviceHangsUpAreDeliveredBeforeTheLoss) {
+TEST(DevicePortTest, BytesHeldWhenTheDeviceHangsUpAreDeliveredBeforeTheLoss) {
   Pty pty;
-  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
-                    [] { return qint64{0}; }};
+  DevicePort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
+                  [] { return qint64{0}; }};
   std::string received;
   std::vector<int> events;
   port.SetOnComm([&] {
@@ -433,10 +482,10 @@ TEST(QtSerialPortTest, BytesHeldWhenTheDeviceHangsUpAreDeliveredBeforeTheLoss) {
   EXPECT_EQ(events, (std::vector<int>{terminal::kEventReceive, terminal::kEventReceive, terminal::kEventLineLost}));
 }
 
-TEST(QtSerialPortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
+TEST(DevicePortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   Pty pty;
-  QtSerialPort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
-                    [] { return qint64{0}; }};
+  DevicePort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
+                  [] { return qint64{0}; }};
   std::string received;
   port.SetOnComm([&] {
     if (port.CommEvent() == terminal::kEventReceive) received += port.Input();
@@ -447,21 +496,21 @@ TEST(QtSerialPortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
 
   // Within the frame, which the clock never ends, and before the quiet wait
   // (10 s): only the amount waiting can bring these.
-  const std::string flood(4 * QtSerialPort::kHoldLimit, 'f');
+  const std::string flood(4 * DevicePort::kHoldLimit, 'f');
   std::atomic<bool> written = false;
   testkit::Background writer([&](std::stop_token) {
     pty.WriteAll(flood);
     written = true;
   });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() > QtSerialPort::kHoldLimit; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() > DevicePort::kHoldLimit; }, kWaitMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return written.load(); }, kWaitMs));  // the port reads on meanwhile
   writer.finish();
 }
 
-TEST(QtSerialPortTest, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
+TEST(DevicePortTest, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
   for (const bool standard : {true, false}) {
     Pty pty;
-    QtSerialPort port{PortMap({pty.SlavePath()})};
+    DevicePort port{PortMap({pty.SlavePath()})};
     int calls = 0;
     port.SetOnComm([&] {
       ++calls;
@@ -475,11 +524,11 @@ TEST(QtSerialPortTest, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventL
   }
 }
 
-// OnComm never runs inside one of QSerialPort's own signals, so a handler may
-// close the port, and open it again, while bytes keep coming.
-TEST(QtSerialPortTest, AReceiveHandlerMayCloseAndReopenThePort) {
+// OnComm never runs inside one of the port's notifier signals, so a handler
+// may close the port, and open it again, while bytes keep coming.
+TEST(DevicePortTest, AReceiveHandlerMayCloseAndReopenThePort) {
   Pty pty;
-  QtSerialPort port{PortMap({pty.SlavePath()})};
+  DevicePort port{PortMap({pty.SlavePath()})};
   std::string received;
   port.SetOnComm([&] {
     if (port.CommEvent() != terminal::kEventReceive) return;
@@ -500,7 +549,7 @@ TEST(QtSerialPortTest, AReceiveHandlerMayCloseAndReopenThePort) {
 // What is read between the last input before a close and the close would
 // be dropped by it, so nothing is read then; and should the close not come
 // (its caller failed), reading goes on from the next pass of the event loop.
-TEST(QtSerialPortTest, NothingIsReadAfterTheInputBeforeACloseUnlessTheCloseNeverComes) {
+TEST(DevicePortTest, NothingIsReadAfterTheInputBeforeACloseUnlessTheCloseNeverComes) {
   Pty pty;
   Line line(pty.SlavePath());
   line.port().SetPortOpen(true);
@@ -516,7 +565,52 @@ TEST(QtSerialPortTest, NothingIsReadAfterTheInputBeforeACloseUnlessTheCloseNever
   EXPECT_TRUE(line.port().PortOpen());
 }
 
-TEST(QtSerialPortTest, ReopensWhenTheDeviceComesBack) {
+// A real UART receives nothing while closed, but a pty, a bridge or an
+// emulator keeps what its peer sent meanwhile: neither the open nor the
+// reopen of a settings change empties it.
+TEST(DevicePortTest, WhatTheDeviceSentWhileThePortWasClosedArrivesAfterTheOpen) {
+  Pty pty;
+  Line line(pty.SlavePath());
+  pty.WriteAll("before connect;");
+  line.port().SetPortOpen(true);
+  EXPECT_EQ(line.Receive(15), "before connect;");
+
+  std::string sent = "before connect;";
+  for (const std::string settings : {"19200,E,7,2", "256000,N,8,1", "9600,N,8,1"}) {
+    ASSERT_EQ(line.port().InputBeforeClose(), "");
+    line.port().SetPortOpen(false);
+    pty.WriteAll("while closed for " + settings + ";");
+    sent += "while closed for " + settings + ";";
+    line.port().SetSettings(settings);
+    line.port().SetPortOpen(true);
+    EXPECT_EQ(pty.LineSpeed(), std::stoul(settings)) << "the port did not reopen with " << settings;
+    EXPECT_EQ(pty.InputSpeed(), std::stoul(settings)) << settings;
+    EXPECT_EQ(line.Receive(sent.size()), sent);
+  }
+}
+
+// A UART's last close drops what its tty holds: the input before a close
+// takes that too, here what came after the reader's hold was full.
+TEST(DevicePortTest, TheInputBeforeACloseTakesWhatTheSystemHoldsForTheLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second open of a device in exclusive mode takes root";
+  Pty pty;
+  DevicePort port{PortMap({pty.SlavePath()})};
+  port.SetPortOpen(true);
+  const std::string flood(4 * DevicePort::kHoldLimit + 2000, 'f');
+  pty.WriteAll(flood);  // no one takes what the reader holds: it reads no more once full
+  const int other = ::open(pty.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(other, 0) << std::strerror(errno);
+  int waiting = 0;
+  for (const auto until = std::chrono::steady_clock::now() + 5s;
+       ::ioctl(other, FIONREAD, &waiting) == 0 && waiting != 2000 && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ::close(other);
+  ASSERT_EQ(waiting, 2000) << "the tty does not hold what the reader had no room for";
+
+  EXPECT_EQ(port.InputBeforeClose().size(), flood.size());
+}
+
+TEST(DevicePortTest, ReopensWhenTheDeviceComesBack) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::filesystem::path link = dir.filePath("device").toStdString();
