@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "notation/notation.h"
 #include "pty/Pty.h"
 #include "serial/DeviceLock.h"
 #include "serial/DevicePort.h"
@@ -411,6 +412,29 @@ TEST_F(LockFolderTest, ADeviceNamedInBytesThatAreNotUtf8HasALockOfItsOwn) {
   EXPECT_THAT(TryOpen(other).description(), HasSubstr("locked by another program"));
   EXPECT_FALSE(other.PortOpen());
   port.SetPortOpen(false);
+  ::umount(node.c_str());
+}
+
+// A device or lock folder named with a line feed or ESC in it: a refusal
+// shows the name with escapes, so the message box keeps its lines and a
+// terminal the message is printed to takes no command from it.
+TEST_F(LockFolderTest, ANameWithControlCharactersIsShownWithEscapes) {
+  Pty pty;
+  QTemporaryDir dir;
+  const std::string node = dir.path().toStdString() + "/com\n\x1b[2J";
+  Write(node, "");
+  ASSERT_EQ(::mount(pty.SlavePath().c_str(), node.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  Child holder({"sleep", "1000"});
+  ASSERT_GT(holder.pid(), 0);
+  Write(LockPath(node), TenCharacters(holder.pid()));
+  const std::string folder = kFolder + "/not\x1b]0;there\n";
+
+  for (const auto& [port, named] : {std::pair{PortMap({node}), node}, std::pair{PortMap({node}, folder), folder}}) {
+    DevicePort opening{port};
+    const std::string refusal = TryOpen(opening).description();
+    EXPECT_THAT(refusal, HasSubstr(notation::RenderEscaped(named)));
+    EXPECT_EQ(refusal.find_first_of("\n\x1b"), std::string::npos) << refusal;
+  }
   ::umount(node.c_str());
 }
 
