@@ -16,13 +16,8 @@ namespace serial {
 namespace {
 
 std::vector<std::string> SystemDevices() {
-  std::vector<std::string> devices;
-#ifdef Q_OS_WIN
-  for (int n = 1; n <= terminal::kPortCount; ++n) devices.push_back("COM" + std::to_string(n));
-#else
-  devices = ListSerialDevices();
+  std::vector<std::string> devices = ListSerialDevices();
   if (devices.size() > terminal::kPortCount) devices.resize(terminal::kPortCount);
-#endif
   return devices;
 }
 

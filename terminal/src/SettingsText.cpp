@@ -11,12 +11,6 @@
 namespace terminal {
 namespace {
 
-#ifdef _WIN32
-constexpr bool kHasOneAndHalfStopBits = true;
-#else
-constexpr bool kHasOneAndHalfStopBits = false;
-#endif
-
 // Digits only: from_chars alone would take a sign.
 std::optional<int> ParsePositive(std::string_view text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
@@ -82,7 +76,7 @@ std::string UnsupportedHere(const LineSettings& settings) {
   if (settings.dataBits < 5) {
     return std::to_string(settings.dataBits) + " data bits cannot be set on this system (the line would run 8)";
   }
-  if (settings.stopBits == StopBits::kOneAndHalf && !kHasOneAndHalfStopBits) {
+  if (settings.stopBits == StopBits::kOneAndHalf) {
     return "1.5 stop bits cannot be set on this system (the line would run 1)";
   }
   return {};

@@ -18,9 +18,8 @@ class PortMap {
   // lock files go in `lock_folder`.
   explicit PortMap(std::vector<std::string> devices = {}, std::string lock_folder = SystemLockFolder());
 
-  // CORVANE_PORTS when it is set (see ParsePortList); otherwise COM1 to COM4
-  // on Windows, and elsewhere the first four serial devices the system lists,
-  // in the order of their paths. The lock folder is CORVANE_LOCK_DIR when it
+  // CORVANE_PORTS when it is set (see ParsePortList); otherwise the first
+  // four serial devices the system lists, in the order of their paths. The lock folder is CORVANE_LOCK_DIR when it
   // is set, else the system's.
   static PortMap FromEnvironment();
 

@@ -36,8 +36,8 @@ ParsedSettings ParseSettings(std::string_view text);
 
 // What an open carries out: the settings of the text, or in `error` why
 // there are none, because the text does not read or this system cannot run
-// it. The serial driver accepts 4 data bits everywhere and 1.5 stop bits on
-// Linux, then quietly runs 8 data bits and 1 stop bit: those are refused
+// it. Linux's serial drivers accept 4 data bits and 1.5 stop bits, then
+// quietly run 8 data bits and 1 stop bit: those are refused
 // instead of running something else than asked. Every implementation of the
 // component opens through this.
 //   SettingsToOpen("9600,N,4,1").error
