@@ -158,6 +158,13 @@ const FocusPath kFocusPaths[] = {
      true, true},
 };
 
+// The scripted device is wired as the program's: what it sends is shown.
+TEST_F(OutputLineWindowTest, WhatTheFakeDeviceSendsReachesTheResponseLine) {
+  port.arrive("OK\r\n");
+  widgets::ResponseLine* response = frmMain.responseLine();
+  EXPECT_EQ(response->textIn(0, response->length()), QStringLiteral("OK\\r\\n"));
+}
+
 TEST_F(OutputLineWindowTest, OnlyARealFocusLossCommitsAndOnlyARealReturnSelectsAll) {
   for (const FocusPath& path : kFocusPaths) {
     SCOPED_TRACE(path.name);

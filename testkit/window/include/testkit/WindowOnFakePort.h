@@ -17,6 +17,7 @@ namespace testkit {
 struct WindowOnFakePort {
   WindowOnFakePort() {
     frmMain.setEventHandler([this](const terminal::WindowEvent& event) { controller.handle(event); });
+    port.SetOnComm([this] { controller.onComm(); });
     port.available = {1};
     frmMain.load();
     frmMain.connectAction()->trigger();
