@@ -394,12 +394,35 @@ TEST_F(LockFolderTest, HoldingTheDeviceKeepsPicocomOut) {
 // A device whose path is not UTF-8, here a pty's node bound at such a name:
 // its lock is named after its own bytes, never after a descriptor number any
 // other instance may have too, and it keeps out an opening by its other name.
+// A pty's node bound at a name of the test's choosing, for as long as it lives.
+class PtyNamed {
+ public:
+  explicit PtyNamed(const std::string& name) : path_(dir_.path().toStdString() + "/" + name) {
+    Write(path_, "");
+    bound_ = ::mount(pty_.SlavePath().c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~PtyNamed() {
+    if (bound_) ::umount(path_.c_str());
+  }
+  PtyNamed(const PtyNamed&) = delete;
+  PtyNamed& operator=(const PtyNamed&) = delete;
+
+  bool bound() const { return bound_; }
+  const std::string& path() const { return path_; }
+  Pty& pty() { return pty_; }
+
+ private:
+  Pty pty_;
+  QTemporaryDir dir_;
+  std::string path_;
+  bool bound_ = false;
+};
+
 TEST_F(LockFolderTest, ADeviceNamedInBytesThatAreNotUtf8HasALockOfItsOwn) {
-  Pty pty;
-  QTemporaryDir dir;
-  const std::string node = dir.path().toStdString() + "/com\xff\xfe";
-  Write(node, "");
-  ASSERT_EQ(::mount(pty.SlavePath().c_str(), node.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  PtyNamed named("com\xff\xfe");
+  ASSERT_TRUE(named.bound()) << std::strerror(errno);
+  Pty& pty = named.pty();
+  const std::string& node = named.path();
   for (int fd = 0; fd < 256; ++fd) ::mkfifo((kFolder + "/LCK.._proc_self_fd_" + std::to_string(fd)).c_str(), 0666);
 
   DevicePort port{PortMap({node})};
@@ -412,30 +435,26 @@ TEST_F(LockFolderTest, ADeviceNamedInBytesThatAreNotUtf8HasALockOfItsOwn) {
   EXPECT_THAT(TryOpen(other).description(), HasSubstr("locked by another program"));
   EXPECT_FALSE(other.PortOpen());
   port.SetPortOpen(false);
-  ::umount(node.c_str());
 }
 
 // A device or lock folder named with a line feed or ESC in it: a refusal
 // shows the name with escapes, so the message box keeps its lines and a
 // terminal the message is printed to takes no command from it.
 TEST_F(LockFolderTest, ANameWithControlCharactersIsShownWithEscapes) {
-  Pty pty;
-  QTemporaryDir dir;
-  const std::string node = dir.path().toStdString() + "/com\n\x1b[2J";
-  Write(node, "");
-  ASSERT_EQ(::mount(pty.SlavePath().c_str(), node.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  PtyNamed named("com\n\x1b[2J");
+  ASSERT_TRUE(named.bound()) << std::strerror(errno);
+  const std::string& node = named.path();
   Child holder({"sleep", "1000"});
   ASSERT_GT(holder.pid(), 0);
   Write(LockPath(node), TenCharacters(holder.pid()));
   const std::string folder = kFolder + "/not\x1b]0;there\n";
 
-  for (const auto& [port, named] : {std::pair{PortMap({node}), node}, std::pair{PortMap({node}, folder), folder}}) {
+  for (const auto& [port, shown] : {std::pair{PortMap({node}), node}, std::pair{PortMap({node}, folder), folder}}) {
     DevicePort opening{port};
     const std::string refusal = TryOpen(opening).description();
-    EXPECT_THAT(refusal, HasSubstr(notation::RenderEscaped(named)));
+    EXPECT_THAT(refusal, HasSubstr(notation::RenderEscaped(shown)));
     EXPECT_EQ(refusal.find_first_of("\n\x1b"), std::string::npos) << refusal;
   }
-  ::umount(node.c_str());
 }
 
 // Every way out of an opening lets the device go: a refusal after the lock
