@@ -6,6 +6,7 @@
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -417,6 +418,36 @@ TEST_F(MainWindowTest, ScreenReadersTellTheClearButtonsAndThePortsApart) {
   EXPECT_EQ(com1->text(QAccessible::Name), "Com 1");
   EXPECT_EQ(com1->text(QAccessible::Description).toStdString(), "COM1: " + devicePath(1));
   EXPECT_EQ(menu->child(1)->text(QAccessible::Description), "COM2: no device");
+}
+
+// What a screen reader is told of the keys that choose an item: its
+// accelerator, then the key bindings of its action (the AT-SPI bridge gives
+// the bindings, or the accelerator when there are none).
+QStringList KeysOf(QAccessibleInterface* item) {
+  if (item == nullptr) return {QStringLiteral("no item")};
+  QStringList keys{item->text(QAccessible::Accelerator)};
+  if (QAccessibleActionInterface* action = item->actionInterface()) {
+    keys << action->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+  }
+  return keys;
+}
+
+TEST_F(MainWindowTest, EveryPortItemTellsItsAccessKeyAsQtsOwnItemsDo) {
+  start({1});
+  QMenu* ports = submenu(topMenu("&Settings"), "&Port");
+  ASSERT_NE(ports, nullptr);
+  QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(ports);
+  ASSERT_EQ(menu->childCount(), 4);
+  // Qt's own items for the same captions, in a menu of their own.
+  QMenu stock;
+  for (QAction* ours : ports->actions()) stock.addAction(ours->text());
+  QAccessibleInterface* stockMenu = QAccessible::queryAccessibleInterface(&stock);
+  ASSERT_EQ(stockMenu->childCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const std::string caption = ports->actions()[i]->text().toStdString();
+    EXPECT_EQ(KeysOf(menu->child(i)).join(u'|').toStdString(), "Alt+" + std::to_string(i + 1)) << caption;
+    EXPECT_EQ(KeysOf(menu->child(i)), KeysOf(stockMenu->child(i))) << caption;
+  }
 }
 
 // A screen reader listening while it lives: every accessibility event goes to

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +20,13 @@ constexpr char kDescribedByToolTip[] = "corvane.describedByToolTip";
 constexpr char kNotice[] = "corvane.notice";
 constexpr char kNews[] = "corvane.news";
 constexpr std::chrono::milliseconds kReadMenuItem{250};
+
+// The keys that choose an item as Qt's own items name them: its shortcut, or
+// Alt with its access key.
+QString Accelerator(const QAction& action) {
+  const QKeySequence keys = action.shortcut().isEmpty() ? QKeySequence::mnemonic(action.text()) : action.shortcut();
+  return keys.toString(QKeySequence::NativeText);
+}
 
 // A menu item as Qt's own (which Qt does not export to build on) shows it,
 // with the tooltip as its description.
@@ -42,6 +50,7 @@ class ToolTipMenuItem : public QAccessibleInterface, public QAccessibleActionInt
     switch (type) {
       case QAccessible::Name: return QString(action_->text()).remove(QLatin1Char('&'));
       case QAccessible::Description: return action_->toolTip();
+      case QAccessible::Accelerator: return Accelerator(*action_);
       default: return {};
     }
   }
@@ -72,6 +81,8 @@ class ToolTipMenuItem : public QAccessibleInterface, public QAccessibleActionInt
   void doAction(const QString& name) override {
     if (name == pressAction() && isValid() && action_->isEnabled()) action_->activate(QAction::Trigger);
   }
+  // None, as Qt's own items answer: the AT-SPI bridge then gives the
+  // accelerator as the action's key binding.
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
