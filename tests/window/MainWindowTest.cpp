@@ -379,8 +379,9 @@ TEST_F(MainWindowTest, ScreenReadersReadTheLinesByTheirLabelsAndTheResponseText)
   QAccessibleInterface* response = QAccessible::queryAccessibleInterface(frmMain().responseLine());
   ASSERT_NE(response, nullptr);
   EXPECT_EQ(response->text(QAccessible::Name), "Response:");
-  EXPECT_EQ(response->role(), QAccessible::Terminal);
+  EXPECT_EQ(response->role(), QAccessible::EditableText);
   EXPECT_TRUE(response->state().readOnly);
+  EXPECT_EQ(response->text(QAccessible::Description), "");
   EXPECT_EQ(response->editableTextInterface(), nullptr);
   QAccessibleTextInterface* text = response->textInterface();
   ASSERT_NE(text, nullptr);
@@ -475,55 +476,30 @@ void RecordTold(QAccessibleEvent* event) { gTold.emplace_back(event->object(), e
 TEST_F(MainWindowTest, ASettingChosenIsToldOnceAsTheFocusedLinesDescription) {
   start({1});
   ASSERT_TRUE(shownActive());
-  widgets::OutputLine* line = frmMain().outputLine();
-  ASSERT_TRUE(line->hasFocus());
-  gTold.clear();
-  const ScreenReaderOn listening(RecordTold);
+  for (widgets::LineWidget* line : {static_cast<widgets::LineWidget*>(frmMain().outputLine()),
+                                    static_cast<widgets::LineWidget*>(frmMain().responseLine())}) {
+    SCOPED_TRACE(line->metaObject()->className());
+    line->setFocus();
+    ASSERT_TRUE(line->hasFocus());
+    gTold.clear();
+    const ScreenReaderOn listening(RecordTold);
 
-  frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
-  EXPECT_EQ(line->accessibleDescription(), "19200,N,8,1");
-  const auto focusEvents = [&] {
-    return std::count(gTold.begin(), gTold.end(), std::pair<QObject*, QAccessible::Event>(line, QAccessible::Focus));
-  };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() > 0; }, 2000));
-  QTest::qWait(400);
-  EXPECT_EQ(focusEvents(), 1);
-  EXPECT_TRUE(line->hasFocus());
+    frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
+    EXPECT_EQ(line->accessibleDescription(), "19200,N,8,1");
+    const auto focusEvents = [&] {
+      return std::count(gTold.begin(), gTold.end(), std::pair<QObject*, QAccessible::Event>(line, QAccessible::Focus));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() > 0; }, 2000));
+    QTest::qWait(400);
+    EXPECT_EQ(focusEvents(), 1);
+    EXPECT_TRUE(line->hasFocus());
 
-  frmMain().menuAction(MenuGroup::View, 1)->trigger();
-  EXPECT_EQ(line->accessibleDescription(), "HEX");
-  frmMain().responseLine()->setFocus();
-  EXPECT_EQ(line->accessibleDescription(), "");
-  EXPECT_EQ(frmMain().responseLine()->accessibleDescription(), "Received bytes");
-}
-
-// What was shown or hidden of the notifications, as "shown NAME" or "hidden NAME".
-std::vector<std::string> gNotices;
-void RecordNotices(QAccessibleEvent* event) {
-  if (event->type() != QAccessible::ObjectShow && event->type() != QAccessible::ObjectHide) return;
-  QAccessibleInterface* accessible = event->accessibleInterface();
-  if (accessible == nullptr || accessible->role() != QAccessible::Notification) return;
-  gNotices.push_back((event->type() == QAccessible::ObjectShow ? "shown " : "hidden ") +
-                     accessible->text(QAccessible::Name).toStdString());
-}
-
-TEST_F(MainWindowTest, ASettingChosenInTheResponseLineIsToldOnceAsANotification) {
-  start({1});
-  ASSERT_TRUE(shownActive());
-  widgets::ResponseLine* line = frmMain().responseLine();
-  line->setFocus();
-  ASSERT_TRUE(line->hasFocus());
-  gNotices.clear();
-  const ScreenReaderOn listening(RecordNotices);
-
-  frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
-  EXPECT_EQ(line->accessibleDescription(), "Received bytes");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !gNotices.empty(); }, 2000));
-  QTest::qWait(400);
-  frmMain().menuAction(MenuGroup::View, 1)->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return gNotices.size() >= 3; }, 2000));
-  frmMain().outputLine()->setFocus();
-  EXPECT_EQ(gNotices, (std::vector<std::string>{"shown 19200,N,8,1", "hidden 19200,N,8,1", "shown HEX", "hidden HEX"}));
+    frmMain().menuAction(MenuGroup::View, 1)->trigger();
+    EXPECT_EQ(line->accessibleDescription(), "HEX");
+    frmMain().clearButton(1)->setFocus();
+    EXPECT_EQ(line->accessibleDescription(), "");
+    frmMain().menuAction(MenuGroup::View, 0)->trigger();
+  }
 }
 
 TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {

@@ -101,10 +101,6 @@ void QtMainWindow::buildControls() {
   label3->setBuddy(txtResponse_);
   btnClearOut_->setAccessibleName(QStringLiteral("Clear Output"));
   btnClearResp_->setAccessibleName(QStringLiteral("Clear Response"));
-  // A screen reader presents a terminal (the response line's role) by its
-  // text and description alone, without its label: an empty one would say
-  // nothing at all.
-  txtResponse_->setAccessibleDescription(QStringLiteral("Received bytes"));
 
   // The twips are the least each control gets; a control whose text needs
   // more (a larger font, another style) grows, and what stands right of it
