@@ -45,9 +45,10 @@ class Session:
     """Everything a screen reader user has, each process ended by its id;
     without the screen reader (speech-dispatcher and Orca) when asked."""
 
-    def __init__(self, program, screen_reader=True):
+    def __init__(self, program, screen_reader=True, ports=None):
         self.program = program
         self.screen_reader = screen_reader
+        self.ports = ports  # what CORVANE_PORTS names, the session's own pseudo-terminal when None
         self.processes = []
 
     def __enter__(self):
@@ -99,7 +100,7 @@ class Session:
         self.device_path = os.ttyname(slave)
         os.set_blocking(master, False)
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   CORVANE_PORTS=self.device_path, QT_QPA_PLATFORM="xcb")
+                   CORVANE_PORTS=self.ports or self.device_path, QT_QPA_PLATFORM="xcb")
         self._spawn("program", [self.program], env)
         if self.screen_reader:
             self.wait_for(r"Output: text", 90, "the window was not announced")
