@@ -225,6 +225,30 @@ TEST_F(ScreenReaderTest, AStreamIsSpokenAsFastAsItCanBeAndAFloodNotAtAll) {
   EXPECT_EQ(listening.take(), Told{"+208 far"});
 }
 
+// A screen reader may keep the name it read of a notification: each reply is
+// one of its own, and the one before goes.
+TEST_F(ScreenReaderTest, EachReplyIsANotificationOfItsOwn) {
+  response_.showBytes(log_, notation::View::Ascii);
+  response_.setFocus();
+  std::vector<std::pair<QAccessible::Id, QString>> shown;
+  static std::vector<std::pair<QAccessible::Id, QString>>* gShown = nullptr;
+  gShown = &shown;
+  Listening listening(response_, [](QAccessibleEvent* event, Told&) {
+    if (event->type() != QAccessible::ObjectShow) return;
+    QAccessibleInterface* notice = event->accessibleInterface();
+    gShown->emplace_back(QAccessible::uniqueId(notice), notice->text(QAccessible::Name));
+  });
+  receive(0, "first");
+  receive(2000, "second");
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[0].second, "first");
+  EXPECT_EQ(shown[1].second, "second");
+  EXPECT_NE(shown[0].first, shown[1].first);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The two lines and the last notification.
+  EXPECT_EQ(window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
 // What the bridge answers to GetRangeExtents(start, end, screen coordinates)
 // on its own: the rectangles of every offset from start to end united, one
 // query each. Offsets past the text have none, so the walk stops there.

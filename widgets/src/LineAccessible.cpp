@@ -227,15 +227,18 @@ std::optional<QRect> LineRangeRect(QAccessibleInterface* accessible, int first, 
   return line->rangeRect(first, last);
 }
 
+// A notification of its own for every news: a screen reader may keep the
+// name it read of one shown before (Orca 48 does), and a notification's name
+// changes without an event (see NoticeAccessible).
 void Notice::tell(const QString& news) {
-  if (notice_ == nullptr) {
-    notice_ = new QWidget(owner_.window());
-    notice_->setProperty(kNotice, true);
-    notice_->setGeometry(0, 0, 0, 0);
-    notice_->setHidden(true);  // not shown with the window
+  if (notice_ != nullptr) {
+    notice_->hide();
+    notice_->deleteLater();
   }
-  notice_->hide();
+  notice_ = new QWidget(owner_.window());
+  notice_->setProperty(kNotice, true);
   notice_->setProperty(kNews, news);
+  notice_->setGeometry(0, 0, 0, 0);
   notice_->show();
 }
 

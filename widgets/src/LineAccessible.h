@@ -36,12 +36,12 @@ std::optional<QRect> LineRangeRect(QAccessibleInterface* accessible, int first, 
 // own text (the text of a read-only line is only read when asked): a
 // notification, which a screen reader speaks when it is shown, wherever the
 // focus is. The notification is a widget of no size that only assistive
-// technology sees, a child of the owner's window, made when first told.
+// technology sees, a child of the owner's window.
 class Notice {
  public:
   explicit Notice(QWidget& owner) : owner_(owner) {}
 
-  // Shows the notification, named news; one shown before is hidden first.
+  // Shows a notification named news; the one shown before goes.
   void tell(const QString& news);
 
  private:
