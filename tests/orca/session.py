@@ -45,8 +45,9 @@ class Session:
     """Everything a screen reader user has, each process ended by its id;
     without the screen reader (speech-dispatcher and Orca) when asked."""
 
-    def __init__(self, program, screen_reader=True, ports=None):
+    def __init__(self, program, screen_reader=True, ports=None, args=()):
         self.program = program
+        self.args = list(args)
         self.screen_reader = screen_reader
         self.ports = ports  # what CORVANE_PORTS names, the session's own pseudo-terminal when None
         self.processes = []
@@ -101,7 +102,7 @@ class Session:
         os.set_blocking(master, False)
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    CORVANE_PORTS=self.ports or self.device_path, QT_QPA_PLATFORM="xcb")
-        self._spawn("program", [self.program], env)
+        self._spawn("program", [self.program, *self.args], env)
         if self.screen_reader:
             self.wait_for(r"Output: text", 90, "the window was not announced")
             self.settle()
