@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What a tool that drives the program over the accessibility bus costs it in memory.
 
-driven_memory.py CORVANE [--cycles N] [--what about|hangup|both]
+driven_memory.py CORVANE [--cycles N] [--what about|hangup|both] [--walk yes]
 
 Runs the real program on a desktop of its own (an X server, a window manager
 and the accessibility bus, as tests/orca/session.py starts them, without a
@@ -12,7 +12,10 @@ screen reader) and, through AT-SPI actions only, as such a tool would:
 - hangup: connects to a device, which then hangs up, and answers the box
   that says the line was lost with OK, N times (the port's name is a link,
   set to a new pseudo-terminal for each cycle).
-Prints the program's resident size (VmRSS) before the first cycle and after
+With --walk yes, each cycle finds the item it presses again by walking the
+whole tree from the application, as some tools do. DRIVEN_LISTEN=1 also
+registers for every object, window and focus event, and DRIVEN_ORCA=1 runs
+Orca beside it. Prints the program's resident size (VmRSS) before the first cycle and after
 the last, and after every tenth cycle on stderr. CORVANE may be a wrapper
 (heaptrack, valgrind) that execs the program: the size is then of what the
 wrapper runs.
@@ -132,7 +135,8 @@ def application(s):
     raise RuntimeError("the program is not on the accessibility bus")
 
 
-def drive(program, cycles, what):
+def drive(program, cycles, what, walk):
+    """walk: each cycle finds the item it presses again, walking the whole tree, as some tools do."""
     import pyatspi
     link = os.path.join("/tmp", "corvane-driven-%d" % os.getpid())
     master, slave = os.openpty()
@@ -153,6 +157,8 @@ def drive(program, cycles, what):
                 time.sleep(1)
                 before = rss_kb(pid)
                 for i in range(cycles):
+                    if walk:
+                        about = find(app, pyatspi.ROLE_MENU_ITEM, "About")
                     press(about)
                     press(box_ok(app))
                     box_gone(app)
@@ -162,6 +168,8 @@ def drive(program, cycles, what):
             if what in ("hangup", "both"):
                 before = rss_kb(pid)
                 for i in range(cycles):
+                    if walk:
+                        connect = find(app, pyatspi.ROLE_MENU_ITEM, "Connect")
                     press(connect)
                     deadline = time.time() + 20
                     while connect.name != "Disconnect" and time.time() < deadline:
@@ -184,19 +192,21 @@ def drive(program, cycles, what):
 def main():
     args = sys.argv[1:]
     if args[:1] == ["--inner"]:
-        results = drive(os.path.abspath(args[1]), int(args[2]), args[3])
+        results = drive(os.path.abspath(args[1]), int(args[2]), args[3], args[4] == "walk")
         for what, (before, after) in results.items():
             print("%-7s %d cycles: VmRSS %.1f -> %.1f MB" % (what, int(args[2]), before / 1024, after / 1024))
         return
     if not args:
         sys.exit(__doc__.strip().splitlines()[2])
-    program, cycles, what = args[0], "200", "both"
+    program, cycles, what, walk = args[0], "200", "both", "nowalk"
     for flag, value in zip(args[1::2], args[2::2]):
         if flag == "--cycles":
             cycles = value
         elif flag == "--what":
             what = value
-    printed = run_in_a_session_of_its_own(os.path.abspath(__file__), "--inner", program, cycles, what)
+        elif flag == "--walk":
+            walk = "walk" if value == "yes" else "nowalk"
+    printed = run_in_a_session_of_its_own(os.path.abspath(__file__), "--inner", program, cycles, what, walk)
     if printed is None:
         sys.exit("driven_memory.py: the session failed")
     sys.stdout.write(printed.decode())
