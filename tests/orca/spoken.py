@@ -202,7 +202,7 @@ def a_stream_after_an_arrow_key(s):
     blanks = sum(1 for l in heard if l.strip() == "blank")
     # What the device sent, without the role a screen reader names a
     # notification by.
-    spoken = sum(len(re.sub(r"^notification ", "", l)) for l in heard)
+    spoken = sum(len(re.sub(r"^notification( |$)", "", l)) for l in heard)
     time.sleep(1.5)
     reply = s.hear(lambda: s.send(b"OK"))
     # The budget: 160 at once and 15 a second over the 10 s, with room for

@@ -233,6 +233,8 @@ TEST_F(ScreenReaderTest, EachReplyIsANotificationOfItsOwn) {
   std::vector<std::pair<QAccessible::Id, QString>> shown;
   static std::vector<std::pair<QAccessible::Id, QString>>* gShown = nullptr;
   gShown = &shown;
+  // Listening, as a bridge does, makes a widget's accessible object at its
+  // first event and keeps it: a notice that was not one then is never shown.
   Listening listening(response_, [](QAccessibleEvent* event, Told&) {
     if (event->type() != QAccessible::ObjectShow) return;
     QAccessibleInterface* notice = event->accessibleInterface();

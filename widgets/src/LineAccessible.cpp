@@ -235,10 +235,15 @@ void Notice::tell(const QString& news) {
     notice_->hide();
     notice_->deleteLater();
   }
-  notice_ = new QWidget(owner_.window());
-  notice_->setProperty(kNotice, true);
-  notice_->setProperty(kNews, news);
-  notice_->setGeometry(0, 0, 0, 0);
+  // Made what it is before it joins the window: a bridge makes the
+  // accessible object of a widget as soon as the window tells of its new
+  // child (Qt 6.11's does), and keeps it.
+  auto* notice = new QWidget;
+  notice->setProperty(kNotice, true);
+  notice->setProperty(kNews, news);
+  notice->setGeometry(0, 0, 0, 0);
+  notice->setParent(owner_.window());
+  notice_ = notice;
   notice_->show();
 }
 
