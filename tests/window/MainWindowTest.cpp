@@ -240,6 +240,23 @@ TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {
   EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::NoIcon);
 }
 
+// A screen reader reads an alert's text from the labels in it that cannot
+// take the focus.
+TEST_F(MainWindowTest, AMessageBoxsTextIsALabelThatTakesNoFocus) {
+  start({1});
+  std::vector<QAccessible::State> states;
+  testkit::ModalWatcher watcher([&] {
+    for (QLabel* label : QApplication::activeModalWidget()->findChildren<QLabel*>()) {
+      if (label->text() == "Corvane Program Version 0.91")
+        states.push_back(QAccessible::queryAccessibleInterface(label)->state());
+    }
+  });
+  frmMain().menuAction(MenuGroup::Help, 1)->trigger();
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_FALSE(states[0].focusable);
+  EXPECT_FALSE(states[0].invisible);
+}
+
 TEST_F(MainWindowTest, AFailureMessageShowsItsTwoLines) {
   start({1});
   const auto holder = holdElsewhere(1);

@@ -334,6 +334,9 @@ void QtMainWindow::ShowMessage(std::string_view text, terminal::MessageIcon icon
   box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   box.setIcon(icon == terminal::MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
+  // A text that can be selected takes the focus, and a screen reader reads
+  // an alert's text from the labels that cannot (Orca 51 reads none else).
+  box.setTextInteractionFlags(Qt::NoTextInteraction);
   box.exec();
 }
 
