@@ -174,6 +174,9 @@ class Session:
 
     def keys(self, *keys):
         for key in keys:
+            if key.startswith("KP_"):
+                self._keypad(key)
+                continue
             # A modifier held down as a person holds it: Qt takes Alt pressed
             # and released around the letter as a menu shortcut.
             *modifiers, last = key.split("+")
@@ -183,6 +186,23 @@ class Session:
             for modifier in reversed(modifiers):
                 subprocess.run(["xdotool", "keyup", modifier], check=True)
             time.sleep(0.25)
+
+    def _keypad(self, name):
+        """A keypad key pressed by its key code, as a person presses it. Newer
+        keymaps put the keypad's + on five levels (with Ctrl+Alt it switches
+        video modes), and xdotool then presses Alt with it, which a screen
+        reader does not take for say all."""
+        import ctypes
+        x11, xtst = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        display = x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+        code = x11.XKeysymToKeycode(ctypes.c_void_p(display), ctypes.c_ulong(x11.XStringToKeysym(name.encode())))
+        for down in (1, 0):
+            xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, down, ctypes.c_ulong(0))
+            x11.XFlush(ctypes.c_void_p(display))
+        x11.XCloseDisplay(ctypes.c_void_p(display))
+        time.sleep(0.25)
 
     def typed(self, text):
         subprocess.run(["xdotool", "type", "--delay", "150", text], check=True)
