@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The control for what Orca says of Corvane: the same two labelled lines and
 // a button, made of stock Qt widgets. What Orca says of these is Qt's and
-// Orca's doing; Corvane is to say at least as much.
+// Orca's doing; Corvane is to say at least as much. An argument, if given, is
+// the text the response line holds.
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   auto* output = new QLineEdit(&window);
   auto* response = new QLineEdit(&window);
   response->setReadOnly(true);
+  if (argc > 1) response->setText(QString::fromLocal8Bit(argv[1]));
   auto* outputLabel = new QLabel(QStringLiteral("Output:"), &window);
   auto* responseLabel = new QLabel(QStringLiteral("Response:"), &window);
   outputLabel->setBuddy(output);

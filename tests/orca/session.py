@@ -52,9 +52,11 @@ class Session:
     lines of every client's log, Orca's debug log among them, go to the
     standard error, and the folder is kept."""
 
-    def __init__(self, program, screen_reader=True):
+    def __init__(self, program, screen_reader=True, ports=None, args=()):
         self.program = program
+        self.args = list(args)
         self.screen_reader = screen_reader
+        self.ports = ports  # what CORVANE_PORTS names, the session's own pseudo-terminal when None
         self.processes = []
         self.by_name = {}
         self.failed = False
@@ -128,8 +130,8 @@ class Session:
         self.device_path = os.ttyname(slave)
         os.set_blocking(master, False)
         env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   CORVANE_PORTS=self.device_path, QT_QPA_PLATFORM="xcb")
-        self._spawn("program", [self.program], env)
+                   CORVANE_PORTS=self.ports or self.device_path, QT_QPA_PLATFORM="xcb")
+        self._spawn("program", [self.program, *self.args], env)
         self.wait_for_the_program_on_the_bus(180)
         if self.screen_reader:
             try:
@@ -242,6 +244,9 @@ class Session:
 
     def keys(self, *keys):
         for key in keys:
+            if key.startswith("KP_"):
+                self._keypad(key)
+                continue
             # A modifier held down as a person holds it: Qt takes Alt pressed
             # and released around the letter as a menu shortcut.
             *modifiers, last = key.split("+")
@@ -251,6 +256,23 @@ class Session:
             for modifier in reversed(modifiers):
                 subprocess.run(["xdotool", "keyup", modifier], check=True)
             time.sleep(0.25)
+
+    def _keypad(self, name):
+        """A keypad key pressed by its key code, as a person presses it. Newer
+        keymaps put the keypad's + on five levels (with Ctrl+Alt it switches
+        video modes), and xdotool then presses Alt with it, which a screen
+        reader does not take for say all."""
+        import ctypes
+        x11, xtst = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        display = x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+        code = x11.XKeysymToKeycode(ctypes.c_void_p(display), ctypes.c_ulong(x11.XStringToKeysym(name.encode())))
+        for down in (1, 0):
+            xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, down, ctypes.c_ulong(0))
+            x11.XFlush(ctypes.c_void_p(display))
+        x11.XCloseDisplay(ctypes.c_void_p(display))
+        time.sleep(0.25)
 
     def typed(self, text):
         subprocess.run(["xdotool", "type", "--delay", "150", text], check=True)

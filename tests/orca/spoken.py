@@ -108,9 +108,27 @@ def spoken_in_order(lines, *patterns):
 # The rows of the table, in the order a user meets them; each leaves the
 # window as the next one expects (focus in the output line unless it says).
 
+def tab_into_the_empty_response_line(s):
+    # Tab until the response line says it has the focus, then back to the
+    # output line. (The control's Send comes after it, and the first time
+    # its line edit gets the focus it is silent: it tells its selection
+    # before its focus, and a screen reader takes the focus from that.)
+    heard, tabs, line = [], 0, None
+    while tabs < 4 and not line:
+        heard += s.hear(lambda: s.keys("Tab"))
+        tabs += 1
+        said_from = [i for i, l in enumerate(heard) if re.match(r"Response", l)]
+        line = heard[said_from[0]:] if said_from else None
+    s.keys(*["shift+Tab"] * tabs)
+    s.settle()
+    return bool(line) and not anywhere(line[1:], r"\w"), said(heard), heard
+
+
 def tab_through_the_window(s):
+    # Send is off until a port is open: the empty response line comes next,
+    # and says which control it is.
     heard = s.hear(lambda: s.keys("Tab", "Tab", "Tab", "Tab"))
-    ok = any("Clear Output" in l for l in heard) and any("Clear Response" in l for l in heard)
+    ok = spoken_in_order(heard, r"^Response", r"Clear Output", r"Clear Response", r"^Output")
     return ok, said(heard), heard
 
 
@@ -146,6 +164,20 @@ def bytes_arrive_in_the_response_line(s):
     return ok, said(heard) + " / where am I: " + said(where), heard + where
 
 
+def focus_line_text(heard, label):
+    """What was said of a line from its label on, when that was said first; None when it was not."""
+    spoken = [l for l in heard if l.strip() not in ("tab", "left shift")]
+    return spoken if spoken and re.match(label, spoken[0]) else None
+
+
+def tab_into_the_response_line_holding_text(s):
+    s.keys("shift+Tab")  # Send
+    s.settle()
+    heard = s.hear(lambda: s.keys("Tab"))
+    line = focus_line_text(heard, r"Response")
+    return bool(line) and anywhere(line[1:] or line[:1], r"hello there"), said(heard), heard
+
+
 def choose_speed(s, downs, caption, status, focused):
     """Settings > Speed > the item `downs` below the first: the row's result when the status
     was said once after the menu and where am I then finds the control `focused` again."""
@@ -159,9 +191,7 @@ def choose_speed(s, downs, caption, status, focused):
 
 
 def a_speed_chosen_in_the_response_line_is_confirmed(s):
-    # A screen reader says nothing but the text of a terminal, the response
-    # line: the status comes as a notification.
-    return choose_speed(s, 7, "19,200", "19200,N,8,1", "terminal")
+    return choose_speed(s, 7, "19,200", "19200,N,8,1", "Response")
 
 
 def a_stream_after_an_arrow_key(s):
@@ -175,7 +205,9 @@ def a_stream_after_an_arrow_key(s):
 
     heard = s.hear(stream, quiet=1.5)
     blanks = sum(1 for l in heard if l.strip() == "blank")
-    spoken = sum(len(l) for l in heard)
+    # What the device sent, without the role a screen reader names a
+    # notification by.
+    spoken = sum(len(re.sub(r"^notification( |$)", "", l)) for l in heard)
     time.sleep(1.5)
     reply = s.hear(lambda: s.send(b"OK"))
     # The budget: 160 at once and 15 a second over the 10 s, with room for
@@ -258,6 +290,17 @@ def a_range_has_the_extents_of_its_characters(s):
     return not wrong, "%s; the whole range of %d in %.1f ms" % ("; ".join(wrong) or "as one by one", count, took), []
 
 
+def tab_into_a_long_response_line(s):
+    # 1.8 M characters, the caret at 1,000,000: the label and role, then the
+    # line at the caret, not the piece of 64 K characters that holds it.
+    s.keys("shift+Tab")
+    s.settle()
+    heard = s.hear(lambda: s.keys("Tab"))
+    line = focus_line_text(heard, r"Response")
+    ok = bool(line) and anywhere(line, r"word\d{7}") and sum(len(l) for l in line) <= 300
+    return ok, said([l[:100] + ("..." if len(l) > 100 else "") for l in heard]), heard
+
+
 def the_port_items_name_their_devices(s):
     s.keys("shift+Tab", "shift+Tab")  # back to the output line
     s.settle()
@@ -282,14 +325,16 @@ def message_boxes_are_read(s):
 # The rows the control can play (it has the two labelled lines, and no
 # menus, device or status), each with what it says that Corvane must say too.
 COMPARED = {
+    "tab_into_the_empty_response_line": [r"^Response", r"read only"],
     "where_am_i_in_the_output_line": [r"^Output", r"ab cd"],
     "shift_tab_into_the_output_line": [r"^Output", r"ab cd", r"selected"],
 }
 
-ROWS = [tab_through_the_window, connect_then_type, where_am_i_in_the_output_line, shift_tab_into_the_output_line,
-        bytes_arrive_in_the_response_line, a_speed_chosen_in_the_response_line_is_confirmed,
+ROWS = [tab_into_the_empty_response_line, tab_through_the_window, connect_then_type, where_am_i_in_the_output_line, shift_tab_into_the_output_line,
+        bytes_arrive_in_the_response_line, tab_into_the_response_line_holding_text,
+        a_speed_chosen_in_the_response_line_is_confirmed,
         a_stream_after_an_arrow_key, say_all_over_a_long_text,
-        a_range_has_the_extents_of_its_characters,
+        a_range_has_the_extents_of_its_characters, tab_into_a_long_response_line,
         the_port_items_name_their_devices, a_speed_chosen_is_confirmed, message_boxes_are_read]
 
 if __name__ == "__main__":

@@ -128,7 +128,8 @@ struct ResponseCase {
 };
 
 // A receive as the controller makes it: the bytes are appended, the line is
-// told, and the caret goes to the end.
+// told, and the caret goes to the end. The caret's move after a receive is
+// never told (a screen reader would read the character at the end, none).
 void Receive(ResponseLine& line, bytes::ByteLog& log, std::string_view bytes) {
   log.append(bytes);
   line.bytesChanged();
@@ -137,18 +138,22 @@ void Receive(ResponseLine& line, bytes::ByteLog& log, std::string_view bytes) {
 
 // Each case starts from "ab" received, the caret at the end (2).
 const ResponseCase kResponseCases[] = {
-    {"AReceiveInsertsItsRenderingAndMovesTheCaret",
-     [](ResponseLine& l, bytes::ByteLog& log) { Receive(l, log, "c\r"); },
-     {"+2 c\\r", "^5"}},
+    {"AReceiveInsertsItsRendering", [](ResponseLine& l, bytes::ByteLog& log) { Receive(l, log, "c\r"); }, {"+2 c\\r"}},
+    {"ACaretStepAfterAReceiveIsTold",
+     [](ResponseLine& l, bytes::ByteLog& log) {
+       Receive(l, log, "c");
+       QTest::keyClick(&l, Qt::Key_Left);
+     },
+     {"+2 c", "^2"}},
     {"AReceiveInTheHexViewInsertsHexTokens",
      [](ResponseLine& l, bytes::ByteLog& log) {
        l.showBytes(log, notation::View::Hex);  // " 61 62", the caret at 6
        Receive(l, log, "\x01");
      },
-     {"^6", "+6  01", "^9"}},
-    {"ALongBurstOnlyMovesTheCaret",
+     {"^6", "+6  01"}},
+    {"ALongBurstTellsNothing",
      [](ResponseLine& l, bytes::ByteLog& log) { Receive(l, log, std::string(5000, 'z')); },
-     {"^5002"}},
+     {}},
     {"ACaretStepMovesOnlyTheCaret",
      [](ResponseLine& l, bytes::ByteLog&) { QTest::keyClick(&l, Qt::Key_Left); },
      {"^1"}},
@@ -157,7 +162,7 @@ const ResponseCase kResponseCases[] = {
      {"^0"}},
 };
 
-TEST_F(LineAccessibilityEventsTest, TheResponseLineTellsEveryReceiveAndCaretMove) {
+TEST_F(LineAccessibilityEventsTest, TheResponseLineTellsEveryReceiveAndEveryCaretMoveOfAKey) {
   response_.setFocus();
   for (const ResponseCase& c : kResponseCases) {
     log_.clear();

@@ -33,7 +33,8 @@ inline std::string Entry(char kind, int position, const QString& text = {}) {
 // Assistive technology listening to one widget through Qt's update handler
 // instead of a platform bridge, with the platform's accessibility on as a
 // screen reader turns it on (every platform has one, the offscreen one
-// included). `record` adds what an event of the widget tells.
+// included). `record` adds what an event of the widget tells, or of any
+// notification (a screen reader speaks one wherever the focus is).
 class Listening {
  public:
   using Record = void (*)(QAccessibleEvent* event, Told& told);
@@ -57,9 +58,13 @@ class Listening {
   Told take() { return std::exchange(told_, {}); }
 
  private:
+  static bool IsNotification(QAccessibleEvent* event) {
+    QAccessibleInterface* accessible = event->object() != nullptr ? event->accessibleInterface() : nullptr;
+    return accessible != nullptr && accessible->role() == QAccessible::Notification;
+  }
   static QPlatformAccessibility& Platform() { return *QGuiApplicationPrivate::platformIntegration()->accessibility(); }
   static void Handle(QAccessibleEvent* event) {
-    if (event->object() == watched_) record_(event, told_);
+    if (event->object() == watched_ || IsNotification(event)) record_(event, told_);
   }
 
   static inline QObject* watched_ = nullptr;

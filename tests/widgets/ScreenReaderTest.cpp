@@ -26,10 +26,14 @@
 namespace widgets {
 namespace {
 
-// "focus", "^5" (the caret went to 5) or "+3 abc" (abc inserted at 3).
+// "focus", "^5" (the caret went to 5), "+3 abc" (abc inserted at 3) or
+// "said abc" (a notification of abc shown).
 void Record(QAccessibleEvent* event, Told& told) {
   switch (event->type()) {
     case QAccessible::Focus: told.emplace_back("focus"); break;
+    case QAccessible::ObjectShow:
+      told.push_back("said " + event->accessibleInterface()->text(QAccessible::Name).toStdString());
+      break;
     case QAccessible::TextCaretMoved:
       told.push_back(Entry('^', static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
       break;
@@ -115,7 +119,55 @@ TEST_F(ScreenReaderTest, TheLineIsReadWithTheCaretAnywhereTheEndIncluded) {
     }
     EXPECT_EQ(AtOffset(text, 5, QAccessible::CharBoundary).text, "");
   }
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(&response_)->role(), QAccessible::Terminal);
+  // Read-only text, as a line edit is: a screen reader presents it by its
+  // label and role, where it presents a terminal by its text alone.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&response_)->role(), QAccessible::EditableText);
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(&response_)->state().readOnly);
+}
+
+// A line breaks every 80 characters, a terminal line's width, or before the
+// word that crosses the break unless the word is that long: "where am I" and
+// the focus read the line at the caret, not the whole text.
+TEST_F(ScreenReaderTest, ALineBreaksEveryEightyCharactersAndSplitsNoShorterWord) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  std::string words;  // "abcdefg " nine times, 72 characters
+  for (int i = 0; i < 9; ++i) words += "abcdefg ";
+  const std::string across = "abcdefghij xyz";  // from 72 to 82, across the break at 80
+  const Case cases[] = {
+      {"Short", "ab cd", {"ab cd"}},
+      {"AWordAcrossTheBreakStartsTheNextLine", words + across, {words, across}},
+      {"ThatLineIsLongerByTheWord",
+       words + across + std::string(80, ' ') + "!",
+       {words, across + std::string(74, ' '), std::string(6, ' ') + "!"}},
+      {"AWordLongerThanALine",
+       std::string(200, 'w'),
+       {std::string(80, 'w'), std::string(80, 'w'), std::string(40, 'w')}},
+      {"ExactlyOneLine", std::string(79, 'x') + ' ', {std::string(79, 'x') + ' '}},
+  };
+  for (const Case& c : cases) {
+    log_.clear();
+    log_.append(c.bytes);
+    response_.showBytes(log_, notation::View::Ascii);
+    QAccessibleTextInterface& text = TextOf(response_);
+    std::vector<std::string> lines;
+    for (Piece piece = AtOffset(text, 0, QAccessible::LineBoundary); !piece.text.isEmpty();
+         piece.text = text.textAfterOffset(piece.start, QAccessible::LineBoundary, &piece.start, &piece.end)) {
+      lines.push_back(piece.text.toStdString());
+      for (int at = piece.start; at < piece.end; ++at) {
+        const Piece same = AtOffset(text, at, QAccessible::LineBoundary);
+        ASSERT_EQ(std::pair(same.start, same.end), std::pair(piece.start, piece.end)) << c.name << " at " << at;
+      }
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+    // The caret at the end stands on the last line.
+    EXPECT_EQ(AtOffset(text, static_cast<int>(c.bytes.size()), QAccessible::LineBoundary).text.toStdString(),
+              c.lines.back())
+        << c.name;
+  }
 }
 
 // Say all reads on from the end of each piece it was given.
@@ -130,7 +182,7 @@ TEST_F(ScreenReaderTest, ALongTextIsReadInPiecesFromItsStartToItsEnd) {
     Piece piece = AtOffset(text, 0, boundary);
     while (!piece.text.isEmpty()) {
       ASSERT_EQ(piece.start, static_cast<int>(read.size()));
-      ASSERT_LE(piece.end - piece.start, 64 * 1024);
+      ASSERT_LE(piece.end - piece.start, boundary == QAccessible::LineBoundary ? 2 * 80 : 64 * 1024);
       read += piece.text.toStdString();
       piece.text = text.textAfterOffset(piece.start, boundary, &piece.start, &piece.end);
     }
@@ -145,21 +197,58 @@ TEST_F(ScreenReaderTest, ALongTextIsReadInPiecesFromItsStartToItsEnd) {
   EXPECT_EQ(before.end, last.start);
 }
 
-TEST_F(ScreenReaderTest, AStreamIsToldAsFastAsItCanBeSpokenAndAFloodNotAtAll) {
+// While the line has the focus, what it is told is spoken as a notification
+// (a screen reader does not speak what is inserted into a read-only text);
+// the caret's moves to the end are not told (after a caret key a screen
+// reader would read the character there, none: "blank").
+TEST_F(ScreenReaderTest, AStreamIsSpokenAsFastAsItCanBeAndAFloodNotAtAll) {
   response_.showBytes(log_, notation::View::Ascii);
+  response_.setFocus();
   Listening listening(response_, Record);
   receive(0, std::string(100, 'a'));
-  EXPECT_EQ(listening.take(), (Told{"+0 " + std::string(100, 'a'), "^100"}));
+  EXPECT_EQ(listening.take(), (Told{"+0 " + std::string(100, 'a'), "said " + std::string(100, 'a')}));
   // 61 characters of the budget are left: the newest of them are told.
   receive(100, std::string(50, 'b') + std::string(50, 'c'));
-  EXPECT_EQ(listening.take(), (Told{"+139 " + std::string(11, 'b') + std::string(50, 'c'), "^200"}));
+  const std::string newest = std::string(11, 'b') + std::string(50, 'c');
+  EXPECT_EQ(listening.take(), (Told{"+139 " + newest, "said " + newest}));
   QTest::keyClick(&response_, Qt::Key_Left);
   EXPECT_EQ(listening.take(), Told{"^199"});
   receive(200, "ddd");
   receive(300, "eee");
   EXPECT_EQ(listening.take(), Told{});
   receive(1300, "OK");
-  EXPECT_EQ(listening.take(), (Told{"+206 OK", "^208"}));
+  EXPECT_EQ(listening.take(), (Told{"+206 OK", "said OK"}));
+  // Away from the line, nothing is spoken.
+  output_.setFocus();
+  listening.take();
+  receive(2400, "far");
+  EXPECT_EQ(listening.take(), Told{"+208 far"});
+}
+
+// A screen reader may keep the name it read of a notification: each reply is
+// one of its own, and the one before goes.
+TEST_F(ScreenReaderTest, EachReplyIsANotificationOfItsOwn) {
+  response_.showBytes(log_, notation::View::Ascii);
+  response_.setFocus();
+  std::vector<std::pair<QAccessible::Id, QString>> shown;
+  static std::vector<std::pair<QAccessible::Id, QString>>* gShown = nullptr;
+  gShown = &shown;
+  // Listening, as a bridge does, makes a widget's accessible object at its
+  // first event and keeps it: a notice that was not one then is never shown.
+  Listening listening(response_, [](QAccessibleEvent* event, Told&) {
+    if (event->type() != QAccessible::ObjectShow) return;
+    QAccessibleInterface* notice = event->accessibleInterface();
+    gShown->emplace_back(QAccessible::uniqueId(notice), notice->text(QAccessible::Name));
+  });
+  receive(0, "first");
+  receive(2000, "second");
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[0].second, "first");
+  EXPECT_EQ(shown[1].second, "second");
+  EXPECT_NE(shown[0].first, shown[1].first);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The two lines and the last notification.
+  EXPECT_EQ(window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
 }
 
 // What the bridge answers to GetRangeExtents(start, end, screen coordinates)

@@ -6,6 +6,7 @@
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -239,6 +240,23 @@ TEST_F(MainWindowTest, HelpItemsShowTheirMessages) {
   EXPECT_EQ(watcher.seen()[1].icon, QMessageBox::NoIcon);
 }
 
+// A screen reader reads an alert's text from the labels in it that cannot
+// take the focus.
+TEST_F(MainWindowTest, AMessageBoxsTextIsALabelThatTakesNoFocus) {
+  start({1});
+  std::vector<QAccessible::State> states;
+  testkit::ModalWatcher watcher([&] {
+    for (QLabel* label : QApplication::activeModalWidget()->findChildren<QLabel*>()) {
+      if (label->text() == "Corvane Program Version 0.91")
+        states.push_back(QAccessible::queryAccessibleInterface(label)->state());
+    }
+  });
+  frmMain().menuAction(MenuGroup::Help, 1)->trigger();
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_FALSE(states[0].focusable);
+  EXPECT_FALSE(states[0].invisible);
+}
+
 TEST_F(MainWindowTest, AFailureMessageShowsItsTwoLines) {
   start({1});
   const auto holder = holdElsewhere(1);
@@ -378,8 +396,9 @@ TEST_F(MainWindowTest, ScreenReadersReadTheLinesByTheirLabelsAndTheResponseText)
   QAccessibleInterface* response = QAccessible::queryAccessibleInterface(frmMain().responseLine());
   ASSERT_NE(response, nullptr);
   EXPECT_EQ(response->text(QAccessible::Name), "Response:");
-  EXPECT_EQ(response->role(), QAccessible::Terminal);
+  EXPECT_EQ(response->role(), QAccessible::EditableText);
   EXPECT_TRUE(response->state().readOnly);
+  EXPECT_EQ(response->text(QAccessible::Description), "");
   EXPECT_EQ(response->editableTextInterface(), nullptr);
   QAccessibleTextInterface* text = response->textInterface();
   ASSERT_NE(text, nullptr);
@@ -419,6 +438,36 @@ TEST_F(MainWindowTest, ScreenReadersTellTheClearButtonsAndThePortsApart) {
   EXPECT_EQ(menu->child(1)->text(QAccessible::Description), "COM2: no device");
 }
 
+// What a screen reader is told of the keys that choose an item: its
+// accelerator, then the key bindings of its action (the AT-SPI bridge gives
+// the bindings, or the accelerator when there are none).
+QStringList KeysOf(QAccessibleInterface* item) {
+  if (item == nullptr) return {QStringLiteral("no item")};
+  QStringList keys{item->text(QAccessible::Accelerator)};
+  if (QAccessibleActionInterface* action = item->actionInterface()) {
+    keys << action->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+  }
+  return keys;
+}
+
+TEST_F(MainWindowTest, EveryPortItemTellsItsAccessKeyAsQtsOwnItemsDo) {
+  start({1});
+  QMenu* ports = submenu(topMenu("&Settings"), "&Port");
+  ASSERT_NE(ports, nullptr);
+  QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(ports);
+  ASSERT_EQ(menu->childCount(), 4);
+  // Qt's own items for the same captions, in a menu of their own.
+  QMenu stock;
+  for (QAction* ours : ports->actions()) stock.addAction(ours->text());
+  QAccessibleInterface* stockMenu = QAccessible::queryAccessibleInterface(&stock);
+  ASSERT_EQ(stockMenu->childCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const std::string caption = ports->actions()[i]->text().toStdString();
+    EXPECT_EQ(KeysOf(menu->child(i)).join(u'|').toStdString(), "Alt+" + std::to_string(i + 1)) << caption;
+    EXPECT_EQ(KeysOf(menu->child(i)), KeysOf(stockMenu->child(i))) << caption;
+  }
+}
+
 // A screen reader listening while it lives: every accessibility event goes to
 // `handler`, with the platform's accessibility on as a screen reader turns it.
 class ScreenReaderOn {
@@ -444,55 +493,30 @@ void RecordTold(QAccessibleEvent* event) { gTold.emplace_back(event->object(), e
 TEST_F(MainWindowTest, ASettingChosenIsToldOnceAsTheFocusedLinesDescription) {
   start({1});
   ASSERT_TRUE(shownActive());
-  widgets::OutputLine* line = frmMain().outputLine();
-  ASSERT_TRUE(line->hasFocus());
-  gTold.clear();
-  const ScreenReaderOn listening(RecordTold);
+  for (widgets::LineWidget* line : {static_cast<widgets::LineWidget*>(frmMain().outputLine()),
+                                    static_cast<widgets::LineWidget*>(frmMain().responseLine())}) {
+    SCOPED_TRACE(line->metaObject()->className());
+    line->setFocus();
+    ASSERT_TRUE(line->hasFocus());
+    gTold.clear();
+    const ScreenReaderOn listening(RecordTold);
 
-  frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
-  EXPECT_EQ(line->accessibleDescription(), "19200,N,8,1");
-  const auto focusEvents = [&] {
-    return std::count(gTold.begin(), gTold.end(), std::pair<QObject*, QAccessible::Event>(line, QAccessible::Focus));
-  };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() > 0; }, 2000));
-  QTest::qWait(400);
-  EXPECT_EQ(focusEvents(), 1);
-  EXPECT_TRUE(line->hasFocus());
+    frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
+    EXPECT_EQ(line->accessibleDescription(), "19200,N,8,1");
+    const auto focusEvents = [&] {
+      return std::count(gTold.begin(), gTold.end(), std::pair<QObject*, QAccessible::Event>(line, QAccessible::Focus));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() > 0; }, 2000));
+    QTest::qWait(400);
+    EXPECT_EQ(focusEvents(), 1);
+    EXPECT_TRUE(line->hasFocus());
 
-  frmMain().menuAction(MenuGroup::View, 1)->trigger();
-  EXPECT_EQ(line->accessibleDescription(), "HEX");
-  frmMain().responseLine()->setFocus();
-  EXPECT_EQ(line->accessibleDescription(), "");
-  EXPECT_EQ(frmMain().responseLine()->accessibleDescription(), "Received bytes");
-}
-
-// What was shown or hidden of the notifications, as "shown NAME" or "hidden NAME".
-std::vector<std::string> gNotices;
-void RecordNotices(QAccessibleEvent* event) {
-  if (event->type() != QAccessible::ObjectShow && event->type() != QAccessible::ObjectHide) return;
-  QAccessibleInterface* accessible = event->accessibleInterface();
-  if (accessible == nullptr || accessible->role() != QAccessible::Notification) return;
-  gNotices.push_back((event->type() == QAccessible::ObjectShow ? "shown " : "hidden ") +
-                     accessible->text(QAccessible::Name).toStdString());
-}
-
-TEST_F(MainWindowTest, ASettingChosenInTheResponseLineIsToldOnceAsANotification) {
-  start({1});
-  ASSERT_TRUE(shownActive());
-  widgets::ResponseLine* line = frmMain().responseLine();
-  line->setFocus();
-  ASSERT_TRUE(line->hasFocus());
-  gNotices.clear();
-  const ScreenReaderOn listening(RecordNotices);
-
-  frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
-  EXPECT_EQ(line->accessibleDescription(), "Received bytes");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !gNotices.empty(); }, 2000));
-  QTest::qWait(400);
-  frmMain().menuAction(MenuGroup::View, 1)->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return gNotices.size() >= 3; }, 2000));
-  frmMain().outputLine()->setFocus();
-  EXPECT_EQ(gNotices, (std::vector<std::string>{"shown 19200,N,8,1", "hidden 19200,N,8,1", "shown HEX", "hidden HEX"}));
+    frmMain().menuAction(MenuGroup::View, 1)->trigger();
+    EXPECT_EQ(line->accessibleDescription(), "HEX");
+    frmMain().clearButton(1)->setFocus();
+    EXPECT_EQ(line->accessibleDescription(), "");
+    frmMain().menuAction(MenuGroup::View, 0)->trigger();
+  }
 }
 
 TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {

@@ -13,13 +13,21 @@
 namespace widgets {
 namespace {
 
-// A client asking for the whole line (line, sentence, paragraph, no boundary)
-// gets it up to this length; beyond it, the piece of this length that holds
-// the offset, pieces lying end to end from the start, so that reading on from
-// one piece's end (say all) reaches every character at a bounded cost per
+// A client asking for a sentence, a paragraph or no boundary gets the whole
+// text up to this length; beyond it, the piece of this length that holds the
+// offset, pieces lying end to end from the start, so that reading on from one
+// piece's end (say all) reaches every character at a bounded cost per
 // request. No screen reader can use hundreds of megabytes in one answer, and
 // every request would render all of it.
 constexpr std::size_t kWholeTextLimit = 64 * 1024;
+
+// Lines break every this many characters, a terminal line's width: what a
+// screen reader reads when the focus comes and what "where am I" reads is the
+// line at the caret, and a user about to read on needs a line, not a
+// screenful. A break moves back to the start of the word that crosses it,
+// unless the word is as long as a line, so that no shorter word is read in
+// two halves; a line is then longer by that word.
+constexpr std::size_t kLineLength = 80;
 
 using Range = std::pair<std::size_t, std::size_t>;
 
@@ -29,10 +37,11 @@ class LineAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
  public:
-  // What a device sends is a terminal's output: screen readers speak the text
-  // a terminal inserts as it comes, where an edit's inserts are only echoed.
-  explicit LineAccessible(LineWidget* line)
-      : QAccessibleWidget(line, line->readOnly() ? QAccessible::Terminal : QAccessible::EditableText), line_(line) {}
+  // Both lines are text, the response line a read-only one, as a line edit
+  // is: a screen reader presents a text by its label and role and then the
+  // line at the caret. (A terminal it would present by its text alone, silent
+  // when empty.)
+  explicit LineAccessible(LineWidget* line) : QAccessibleWidget(line, QAccessible::EditableText), line_(line) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -136,20 +145,42 @@ class LineAccessible : public QAccessibleWidget,
   // An offset as a position in the text: a client's offsets may be anything.
   std::size_t pos(int offset) const { return std::min<std::size_t>(std::max(offset, 0), length()); }
 
-  // The line, or the piece of a long one that holds pos.
-  Range lineHolding(std::size_t at) const {
+  // The whole text, or the piece of a long one that holds pos.
+  Range pieceHolding(std::size_t at) const {
     if (length() <= kWholeTextLimit) return {0, length()};
     const std::size_t start = std::min(at, length() - 1) / kWholeTextLimit * kWholeTextLimit;
     return {start, std::min(start + kWholeTextLimit, length())};
   }
 
+  // Where line n starts: n line lengths in, or before the word that holds
+  // that place, unless the word is as long as a line.
+  std::size_t lineStart(std::size_t n) const {
+    const std::size_t at = n * kLineLength;
+    if (at == 0 || at >= length()) return std::min(at, length());
+    const line::TextRef text = engine().Text();
+    if (!line::IsWordChar(text[at])) return at;
+    std::size_t start = at;
+    while (start > at - kLineLength + 1 && line::IsWordChar(text[start - 1])) --start;
+    return line::IsWordChar(text[start - 1]) ? at : start;
+  }
+
+  // The line that holds pos; a caret at the end stands on the last line.
+  Range lineHolding(std::size_t at) const {
+    const std::size_t pos = std::min(at, length() - 1);
+    const std::size_t n = pos / kLineLength;
+    const std::size_t next = lineStart(n + 1);
+    return next <= pos ? Range{next, lineStart(n + 2)} : Range{lineStart(n), next};
+  }
+
   // The piece of that kind holding the character at pos: the character, its
   // word (by the lines' one word rule; one character standing between words
-  // is a piece of its own), or the line. A caret at the end stands on the
-  // line as a line edit's does ("where am I" reads it), on no character.
+  // is a piece of its own), the line, or the sentence (the text's piece). A
+  // caret at the end stands on the last line as a line edit's does ("where
+  // am I" reads it), on no character.
   Range range(std::size_t at, QAccessible::TextBoundaryType boundary) const {
-    const bool byLine = boundary != QAccessible::CharBoundary && boundary != QAccessible::WordBoundary;
-    if (byLine && length() > 0) return lineHolding(at);
+    if (boundary == QAccessible::LineBoundary && length() > 0) return lineHolding(at);
+    const bool byPiece = boundary != QAccessible::CharBoundary && boundary != QAccessible::WordBoundary;
+    if (byPiece && length() > 0) return pieceHolding(at);
     if (at >= length()) return {length(), length()};
     if (boundary == QAccessible::CharBoundary) return {at, at + 1};
     return line::PieceHolding(engine().Text(), at);
@@ -164,11 +195,28 @@ class LineAccessible : public QAccessibleWidget,
   LineWidget* const line_;
 };
 
+constexpr char kNotice[] = "corvane.notice";
+constexpr char kNews[] = "corvane.news";
+
+// The notice as a notification named by its news. The news is not the
+// widget's accessible name: setting that sends a name-change event, which
+// Qt 6.4 sends with an object path where a screen reader expects the text.
+class NoticeAccessible : public QAccessibleWidget {
+ public:
+  explicit NoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+  QString text(QAccessible::Text type) const override {
+    return type == QAccessible::Name ? widget()->property(kNews).toString() : QString();
+  }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   // Asked for the object's own class first, then for each base class in turn.
   const bool ours = className == QLatin1String(object->metaObject()->className());
-  auto* line = qobject_cast<LineWidget*>(object);
-  return ours && line != nullptr ? new LineAccessible(line) : nullptr;
+  if (auto* line = qobject_cast<LineWidget*>(object)) return ours ? new LineAccessible(line) : nullptr;
+  auto* widget = qobject_cast<QWidget*>(object);
+  const bool notice = widget != nullptr && widget->property(kNotice).toBool();
+  return ours && notice ? new NoticeAccessible(widget) : nullptr;
 }
 
 }  // namespace
@@ -177,6 +225,26 @@ std::optional<QRect> LineRangeRect(QAccessibleInterface* accessible, int first, 
   const auto* line = dynamic_cast<const LineAccessible*>(accessible);
   if (line == nullptr) return std::nullopt;
   return line->rangeRect(first, last);
+}
+
+// A notification of its own for every news: a screen reader may keep the
+// name it read of one shown before (Orca 48 does), and a notification's name
+// changes without an event (see NoticeAccessible).
+void Notice::tell(const QString& news) {
+  if (notice_ != nullptr) {
+    notice_->hide();
+    notice_->deleteLater();
+  }
+  // Made what it is before it joins the window: a bridge makes the
+  // accessible object of a widget as soon as the window tells of its new
+  // child (Qt 6.11's does), and keeps it.
+  auto* notice = new QWidget;
+  notice->setProperty(kNotice, true);
+  notice->setProperty(kNews, news);
+  notice->setGeometry(0, 0, 0, 0);
+  notice->setParent(owner_.window());
+  notice_ = notice;
+  notice_->show();
 }
 
 void InstallLineAccessibility() {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "LineAccessible.h"
+
 namespace widgets {
 namespace {
 
@@ -20,9 +22,13 @@ constexpr std::size_t kAccessibleInsertLimit = 4096;
 }  // namespace
 
 ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
-    : LineWidget(true, parent, kStreamFrame, clock), clock_(std::move(clock)) {
+    : LineWidget(true, parent, kStreamFrame, clock),
+      clock_(std::move(clock)),
+      notice_(std::make_unique<Notice>(*this)) {
   attach(view_);
 }
+
+ResponseLine::~ResponseLine() = default;
 
 void ResponseLine::showBytes(const bytes::ByteLog& bytes, notation::View view) {
   text_ = line::ReceivedText(bytes, view);
@@ -48,19 +54,22 @@ void ResponseLine::bytesChanged() {
   changed();
 }
 
-// A screen reader speaks a terminal's inserts as its output, so it is told
-// only as much of them as can be heard (see SpeechBudget), the newest part,
-// ending at the caret as a terminal's output does. Once a flood goes on, not
-// even the caret's move to the end is told: a screen reader reads the
-// character at a caret that moved (none, "blank") when it was not told of
-// text that ends there.
+// A screen reader reads a read-only text when asked, and does not speak what
+// is inserted into it: while the line has the focus, a notification tells as
+// much of what came as can be heard (see SpeechBudget), the newest part,
+// ending at the caret; the text's own events tell that part as the insert.
+// The caret's move to the end after a receive is never told: a screen reader
+// reads the character at a caret that moved after a caret key (at the end,
+// none: "blank"), which would be heard for every receive of a stream.
 void ResponseLine::tellReceived(std::size_t before, std::size_t after) {
+  keepCaretUntoldAt(after);
   const std::optional<std::size_t> spoken = speech_.take(after - before, clock_());
-  if (!spoken) return keepCaretUntoldAt(after);
-  if (*spoken == 0 || after - before > kAccessibleInsertLimit || !QAccessible::isActive()) return;
+  if (!spoken || *spoken == 0 || after - before > kAccessibleInsertLimit || !QAccessible::isActive()) return;
   const std::size_t from = after - *spoken;
-  QAccessibleTextInsertEvent event(this, static_cast<int>(std::min<std::size_t>(from, INT_MAX)), textIn(from, after));
+  const QString text = textIn(from, after);
+  QAccessibleTextInsertEvent event(this, static_cast<int>(std::min<std::size_t>(from, INT_MAX)), text);
   QAccessible::updateAccessibility(&event);
+  if (hasFocus()) notice_->tell(text);
 }
 
 std::string ResponseLine::text() const { return text_.Render(0, text_.Length()); }

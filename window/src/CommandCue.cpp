@@ -3,9 +3,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -16,9 +16,14 @@ namespace window {
 namespace {
 
 constexpr char kDescribedByToolTip[] = "corvane.describedByToolTip";
-constexpr char kNotice[] = "corvane.notice";
-constexpr char kNews[] = "corvane.news";
 constexpr std::chrono::milliseconds kReadMenuItem{250};
+
+// The keys that choose an item as Qt's own items name them: its shortcut, or
+// Alt with its access key.
+QString Accelerator(const QAction& action) {
+  const QKeySequence keys = action.shortcut().isEmpty() ? QKeySequence::mnemonic(action.text()) : action.shortcut();
+  return keys.toString(QKeySequence::NativeText);
+}
 
 // A menu item as Qt's own (which Qt does not export to build on) shows it,
 // with the tooltip as its description.
@@ -42,6 +47,7 @@ class ToolTipMenuItem : public QAccessibleInterface, public QAccessibleActionInt
     switch (type) {
       case QAccessible::Name: return QString(action_->text()).remove(QLatin1Char('&'));
       case QAccessible::Description: return action_->toolTip();
+      case QAccessible::Accelerator: return Accelerator(*action_);
       default: return {};
     }
   }
@@ -72,6 +78,8 @@ class ToolTipMenuItem : public QAccessibleInterface, public QAccessibleActionInt
   void doAction(const QString& name) override {
     if (name == pressAction() && isValid() && action_->isEnabled()) action_->activate(QAction::Trigger);
   }
+  // None, as Qt's own items answer: the AT-SPI bridge then gives the
+  // accelerator as the action's key binding.
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
@@ -90,37 +98,9 @@ QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object)
   return nullptr;
 }
 
-// The notice as a notification named by its news. The news is not the
-// widget's accessible name: setting that sends a name-change event, which
-// Qt 6.4 sends with an object path where a screen reader expects the text.
-class NoticeAccessible : public QAccessibleWidget {
- public:
-  explicit NoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
-
-  QString text(QAccessible::Text type) const override {
-    return type == QAccessible::Name ? widget()->property(kNews).toString() : QString();
-  }
-};
-
-QAccessibleInterface* NoticeFactory(const QString& className, QObject* object) {
-  auto* widget = qobject_cast<QWidget*>(object);
-  if (className != QLatin1String("QWidget") || widget == nullptr || !widget->property(kNotice).toBool()) return nullptr;
-  return new NoticeAccessible(widget);
-}
-
-bool IsTerminal(QWidget* widget) {
-  const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-  return accessible != nullptr && accessible->role() == QAccessible::Terminal;
-}
-
 }  // namespace
 
-CommandCue::CommandCue(QWidget* window) : QObject(window), notice_(new QWidget(window)) {
-  static std::once_flag once;
-  std::call_once(once, [] { QAccessible::installFactory(NoticeFactory); });
-  notice_->setProperty(kNotice, true);
-  notice_->setGeometry(0, 0, 0, 0);
-  notice_->setHidden(true);  // not shown with the window
+CommandCue::CommandCue(QWidget* window) : QObject(window) {
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now != described_) forgetNews();
   });
@@ -134,34 +114,27 @@ CommandCue::CommandCue(QWidget* window) : QObject(window), notice_(new QWidget(w
 // new caption of Connect) when a focus event of another object is queued
 // behind it. A command that opened a message box has run when the box is
 // gone, and the box's own ending gave the focus back; a cue that comes while
-// a box or a menu is open leaves it alone. A notification comes after the
-// focus event, so that what a screen reader says of the control does not cut
-// it short.
+// a box or a menu is open leaves it alone.
 void CommandCue::commandRan(const QString& news) {
   forgetNews();
   QWidget* focused = QApplication::focusWidget();
   if (focused == nullptr || !QAccessible::isActive()) return;
-  const QString notice = IsTerminal(focused) ? news : QString();
-  if (!news.isEmpty() && notice.isEmpty()) {
+  if (!news.isEmpty()) {
     described_ = focused;
     ownDescription_ = focused->accessibleDescription();
     focused->setAccessibleDescription(news);
   }
-  QTimer::singleShot(kReadMenuItem, this, [this, focused = QPointer<QWidget>(focused), notice] {
+  QTimer::singleShot(kReadMenuItem, this, [focused = QPointer<QWidget>(focused)] {
     if (focused == nullptr || !focused->hasFocus()) return;
     if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return;
     QAccessibleEvent event(focused, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
-    if (notice.isEmpty()) return;
-    notice_->setProperty(kNews, notice);
-    notice_->show();
   });
 }
 
 void CommandCue::forgetNews() {
   if (described_ != nullptr) described_->setAccessibleDescription(ownDescription_);
   described_ = nullptr;
-  notice_->hide();
 }
 
 void DescribeByToolTip(QAction& action) {

@@ -16,16 +16,11 @@ namespace window {
 // without a word. A cue tells it, once the menus have closed, that the
 // focused control has the focus, and what the command changed (the status a
 // setting gave) as that control's description, which a screen reader speaks
-// with the control; the description goes when the focus moves on. A screen
-// reader presents a terminal by its text alone and drops its description:
-// where the focused control is one, the news is a notification instead, a
-// widget of no size that only assistive technology sees, which a screen
-// reader speaks whatever has the focus.
+// with the control; the description goes when the focus moves on.
 class CommandCue : public QObject {
   Q_OBJECT
 
  public:
-  // The notification is a child of window.
   explicit CommandCue(QWidget* window);
 
   // A command has run; `news` (maybe empty) is what it changed.
@@ -36,7 +31,6 @@ class CommandCue : public QObject {
 
   QPointer<QWidget> described_;  // the control whose description is the news
   QString ownDescription_;       // its description before
-  QWidget* const notice_;        // the notification, shown while it holds news
 };
 
 // Gives a menu item the description its tooltip holds, which Qt's menu items

@@ -101,10 +101,6 @@ void QtMainWindow::buildControls() {
   label3->setBuddy(txtResponse_);
   btnClearOut_->setAccessibleName(QStringLiteral("Clear Output"));
   btnClearResp_->setAccessibleName(QStringLiteral("Clear Response"));
-  // A screen reader presents a terminal (the response line's role) by its
-  // text and description alone, without its label: an empty one would say
-  // nothing at all.
-  txtResponse_->setAccessibleDescription(QStringLiteral("Received bytes"));
 
   // The twips are the least each control gets; a control whose text needs
   // more (a larger font, another style) grows, and what stands right of it
@@ -338,6 +334,9 @@ void QtMainWindow::ShowMessage(std::string_view text, terminal::MessageIcon icon
   box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   box.setIcon(icon == terminal::MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Ok);
+  // A text that can be selected takes the focus, and a screen reader reads
+  // an alert's text from the labels that cannot (Orca 51 reads none else).
+  box.setTextInteractionFlags(Qt::NoTextInteraction);
   box.exec();
 }
 

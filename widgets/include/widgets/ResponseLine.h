@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "bytes/ByteLog.h"
@@ -11,6 +12,10 @@
 #include "pacing/SpeechBudget.h"
 #include "widgets/FramePacer.h"
 #include "widgets/LineWidget.h"
+
+namespace widgets {
+class Notice;
+}
 
 namespace widgets {
 
@@ -36,14 +41,16 @@ class ResponseLine : public LineWidget {
   static constexpr std::chrono::milliseconds kStreamFrame{100};
 
   explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = pacing::Pacer::SteadyClock());
+  ~ResponseLine() override;
 
   // Shows bytes in a view, ASCII or hex; the caret goes to
   // the end. The log must outlive the line or the next call.
   void showBytes(const bytes::ByteLog& bytes, notation::View view);
   // The log has grown or has been cleared. The caret and the selection stay
   // (clamped to a cleared log). Bytes added out of view ask for no paint.
-  // Assistive technology is told of new text as a terminal's output, no more
-  // of a flood than can be spoken, and not of the caret's move to the end.
+  // Assistive technology is told of new text, no more of a flood than can be
+  // spoken, and not of the caret's move to the end; while the line has the
+  // focus, a notification speaks it.
   void bytesChanged();
   // The whole text, rendered now.
   std::string text() const;
@@ -68,6 +75,7 @@ class ResponseLine : public LineWidget {
 
   FramePacer::Clock clock_;
   pacing::SpeechBudget speech_;
+  std::unique_ptr<Notice> notice_;  // what came, spoken while the line has the focus
   line::ReceivedText text_;
   line::LineEngine view_{line::TextRef(text_), line::Align::Right};
   std::size_t told_ = 0;        // the length as of the last showBytes or bytesChanged
