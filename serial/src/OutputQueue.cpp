@@ -29,9 +29,4 @@ int OutputQueue::Flush(int descriptor) {
   return 0;
 }
 
-void OutputQueue::Clear() {
-  pending_.clear();
-  sent_ = 0;
-}
-
 }  // namespace serial

@@ -19,8 +19,6 @@ class OutputQueue {
   int Flush(int descriptor);
 
   bool empty() const { return sent_ == pending_.size(); }
-  std::size_t size() const { return pending_.size() - sent_; }
-  void Clear();
 
  private:
   std::string pending_;
