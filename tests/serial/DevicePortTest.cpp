@@ -413,10 +413,10 @@ TEST(DevicePortTest, OutputTheDeviceCannotTakeAtOnceIsQueuedAndSentInOrder) {
   std::string queued;
   for (int i = 0; queued.size() < (1u << 20); ++i) queued += std::to_string(i) + ",";
 
-  const auto before = std::chrono::steady_clock::now();
+  // Nothing reads the pty until both have returned: an Output that waited
+  // for the line would wait here for ever (the test's timeout).
   line.port().Output(queued);
   line.port().Output("end");
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s) << "Output waited for the line";
   std::string arrived = pty.ReadAvailable();
   ASSERT_LT(arrived.size(), queued.size()) << "the pty took it all at once: nothing was queued";
 
