@@ -26,7 +26,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "orca"))
-from session import Session, run_in_a_session_of_its_own  # noqa: E402
+from session import Session, poll_until, run_in_a_session_of_its_own  # noqa: E402
 
 
 def rss_kb(pid):
@@ -54,13 +54,12 @@ def children(pid):
 
 def find(root, role, name, seconds=20):
     import pyatspi
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        found = pyatspi.findDescendant(root, lambda a: a is not None and a.getRole() == role and a.name == name)
-        if found:
-            return found
-        time.sleep(0.05)
-    raise RuntimeError("no %s named %r" % (role, name))
+    found = poll_until(
+        lambda: pyatspi.findDescendant(root, lambda a: a is not None and a.getRole() == role and a.name == name),
+        seconds, 0.05)
+    if found is None:
+        raise RuntimeError("no %s named %r" % (role, name))
+    return found
 
 
 def press(accessible):

@@ -41,6 +41,16 @@ def run_in_a_session_of_its_own(script, *args):
 
 
 
+def poll_until(found, seconds, every=0.1):
+    """The first true value found() gives, asked every `every` seconds for `seconds`; None when none came."""
+    deadline = time.time() + seconds
+    while True:
+        value = found()
+        if value or time.time() >= deadline:
+            return value or None
+        time.sleep(every)
+
+
 class EnvironmentDidNotComeUp(RuntimeError):
     """A client the test needs (the X server, Orca, the buses) was not ready: not the program's fault."""
 
@@ -143,16 +153,16 @@ class Session:
     def wait_for_the_program_on_the_bus(self, seconds):
         """The program started and its window reached the accessibility bus (else the environment failed it)."""
         import pyatspi
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            if self.by_name["program"].poll() is not None:
-                raise RuntimeError("the program ended with status %d" % self.by_name["program"].returncode)
-            program = self.by_name["program"].pid
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.get_process_id() == program and app.childCount > 0:
-                    return
-            time.sleep(0.2)
-        raise EnvironmentDidNotComeUp("the program's window did not reach the accessibility bus in %d s" % seconds)
+        program = self.by_name["program"]
+
+        def on_the_bus():
+            if program.poll() is not None:
+                raise RuntimeError("the program ended with status %d" % program.returncode)
+            return any(app is not None and app.get_process_id() == program.pid and app.childCount > 0
+                       for app in pyatspi.Registry.getDesktop(0))
+
+        if not poll_until(on_the_bus, seconds, 0.2):
+            raise EnvironmentDidNotComeUp("the program's window did not reach the accessibility bus in %d s" % seconds)
 
     def x_focus(self):
         """The name of the window that has the X server's focus, as the window manager left it."""
@@ -191,13 +201,15 @@ class Session:
 
     def _wait_until(self, command, seconds, client):
         """Until `command` succeeds: the client it asks of is ready (else the environment failed)."""
-        deadline = time.time() + seconds
-        while subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
-            if self.by_name[client].poll() is not None:
-                raise EnvironmentDidNotComeUp("%s ended with status %d" % (client, self.by_name[client].returncode))
-            if time.time() >= deadline:
-                raise EnvironmentDidNotComeUp("%s was not ready in %d s (%s failed)" % (client, seconds, command[-1]))
-            time.sleep(0.1)
+        process = self.by_name[client]
+
+        def ready():
+            if process.poll() is not None:
+                raise EnvironmentDidNotComeUp("%s ended with status %d" % (client, process.returncode))
+            return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+        if not poll_until(ready, seconds):
+            raise EnvironmentDidNotComeUp("%s was not ready in %d s (%s failed)" % (client, seconds, command[-1]))
 
     def _spawn(self, name, argv, env=None, pass_fds=()):
         log = open(self._path(name + ".log"), "w")
@@ -210,12 +222,13 @@ class Session:
         with open(self.spoken, errors="replace") as f:
             return [line.rstrip() for line in f]
 
+    def spoken_since(self, start, pattern):
+        """Whether an utterance from the start-th on matches pattern."""
+        return any(re.search(pattern, line) for line in self.lines()[start:])
+
     def wait_for(self, pattern, seconds, why):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            if any(re.search(pattern, line) for line in self.lines()):
-                return
-            time.sleep(0.1)
+        if poll_until(lambda: self.spoken_since(0, pattern), seconds):
+            return
         raise RuntimeError("%s (spoken so far: %s)" % (why, " | ".join(self.lines()[-10:])))
 
     def settle(self, quiet=0.8, most=8.0):
@@ -236,9 +249,8 @@ class Session:
         self.settle(0.3)
         start = len(self.lines())
         action()
-        deadline = time.time() + seconds
-        while until and time.time() < deadline and not any(re.search(until, l) for l in self.lines()[start:]):
-            time.sleep(0.1)
+        if until:
+            poll_until(lambda: self.spoken_since(start, until), seconds)
         self.settle(quiet, most)
         return self.lines()[start:]
 
@@ -289,14 +301,18 @@ class Session:
     def accessible(self, wanted, seconds=30):
         """The first accessible object of a program that is wanted(object), found through the accessibility bus."""
         import pyatspi
-        deadline = time.time() + seconds
-        while time.time() < deadline:
+
+        def first():
             for app in pyatspi.Registry.getDesktop(0):
                 found = app and pyatspi.findDescendant(app, lambda a: a is not None and wanted(a))
                 if found:
                     return found
-            time.sleep(0.2)
-        raise RuntimeError("no such accessible object")
+            return None
+
+        found = poll_until(first, seconds, 0.2)
+        if found is None:
+            raise RuntimeError("no such accessible object")
+        return found
 
     def drain(self):
         """Reads what Corvane sent, so the pty never blocks it."""
