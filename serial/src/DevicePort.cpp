@@ -30,17 +30,17 @@ DevicePort::DevicePort(PortMap ports, QObject* parent, std::chrono::milliseconds
                        std::chrono::milliseconds receiveQuiet, pacing::Pacer::Clock clock)
     : QObject(parent),
       ports_(std::move(ports)),
-      receive_frame_(receiveFrame),
-      receive_quiet_(receiveQuiet),
+      receiveFrame_(receiveFrame),
+      receiveQuiet_(receiveQuiet),
       clock_(std::move(clock)) {
-  receive_timer_.setSingleShot(true);
-  receive_timer_.setInterval(0);
-  connect(&receive_timer_, &QTimer::timeout, this, &DevicePort::DeliverReceive);
+  receiveTimer_.setSingleShot(true);
+  receiveTimer_.setInterval(0);
+  connect(&receiveTimer_, &QTimer::timeout, this, &DevicePort::DeliverReceive);
 }
 
 DevicePort::~DevicePort() { Close(); }
 
-int DevicePort::CommPort() const { return comm_port_; }
+int DevicePort::CommPort() const { return commPort_; }
 
 void DevicePort::SetCommPort(int n) {
   if (n < 1 || n > terminal::kPortCount) {
@@ -49,7 +49,7 @@ void DevicePort::SetCommPort(int n) {
         "There is no port " + std::to_string(n) + "; the ports are 1 to " + std::to_string(terminal::kPortCount) + ".");
   }
   RequireClosed();
-  comm_port_ = n;
+  commPort_ = n;
 }
 
 bool DevicePort::PortOpen() const { return lock_.has_value(); }
@@ -115,16 +115,16 @@ std::string DevicePort::ReadWaitingInSystem() {
   return bytes;
 }
 
-int DevicePort::CommEvent() const { return comm_event_; }
+int DevicePort::CommEvent() const { return commEvent_; }
 
-std::string DevicePort::LossDescription() const { return loss_description_; }
+std::string DevicePort::LossDescription() const { return lossDescription_; }
 
-void DevicePort::SetOnComm(std::function<void()> handler) { on_comm_ = std::move(handler); }
+void DevicePort::SetOnComm(std::function<void()> handler) { onComm_ = std::move(handler); }
 
 void DevicePort::RemoveLockFileNow() {
   std::shared_ptr<LockFileClaim> claim;
   {
-    const std::lock_guard lock(claim_mutex_);
+    const std::lock_guard lock(claimMutex_);
     claim = claim_;
   }
   if (claim) claim->Remove();
@@ -132,7 +132,7 @@ void DevicePort::RemoveLockFileNow() {
 
 void DevicePort::Open() {
   if (PortOpen()) throw terminal::SerialError(terminal::kPortAlreadyOpen, PortName() + " is already open.");
-  const std::string device = ports_.Device(comm_port_);
+  const std::string device = ports_.Device(commPort_);
   if (device.empty()) {
     throw terminal::SerialError(terminal::kNoDevice,
                                 "No device is assigned to " + PortName() + "; set CORVANE_PORTS to name one.");
@@ -148,8 +148,8 @@ void DevicePort::Open() {
   OpenDevice(device, shown, *parsed.settings);
   device_ = shown;
   ++openings_;
-  loss_reported_ = false;
-  loss_description_.clear();
+  lossReported_ = false;
+  lossDescription_.clear();
 }
 
 // Exclusive mode keeps out every later open but root's, also of programs
@@ -170,14 +170,14 @@ void DevicePort::OpenDevice(const std::string& device, const std::string& shown,
     CloseDevice();  // the lock and exclusive mode go with a failed open
     throw;
   }
-  const std::lock_guard lock(claim_mutex_);
+  const std::lock_guard lock(claimMutex_);
   claim_ = lock_->claim();
 }
 
 void DevicePort::StartReader(const std::string& shown) {
   try {
-    reader_ = std::make_unique<Reader>(descriptor(), receive_frame_, receive_quiet_,
-                                       static_cast<std::size_t>(kHoldLimit), clock_);
+    reader_ = std::make_unique<Reader>(descriptor(), receiveFrame_, receiveQuiet_, static_cast<std::size_t>(kHoldLimit),
+                                       clock_);
   } catch (const std::system_error& failed) {
     throw terminal::SerialError(terminal::kPortNotAvailable, "Cannot read from " + shown + ": " + failed.what() + ".");
   }
@@ -203,7 +203,7 @@ void DevicePort::CloseDevice() {
   reader_.reset();
   output_.reset();
   {
-    const std::lock_guard lock(claim_mutex_);
+    const std::lock_guard lock(claimMutex_);
     claim_.reset();
   }
   if (lock_) static_cast<void>(::ioctl(descriptor(), TIOCNXCL));
@@ -223,9 +223,9 @@ void DevicePort::OnWritable() {
 // call, on the next pass of the event loop, as the reports come from inside
 // a notifier's signal or an Output.
 void DevicePort::LoseLine(std::string description) {
-  if (loss_reported_ || !PortOpen()) return;
-  loss_reported_ = true;
-  pending_loss_ = std::move(description);
+  if (lossReported_ || !PortOpen()) return;
+  lossReported_ = true;
+  pendingLoss_ = std::move(description);
   QMetaObject::invokeMethod(
       this, [this, opening = openings_] { DeliverLoss(opening); }, Qt::QueuedConnection);
 }
@@ -237,7 +237,7 @@ void DevicePort::DeliverLoss(unsigned opening) {
   if (reader_->Waiting() > 0) DeliverReceive();
   if (opening != openings_ || !PortOpen()) return;
   CloseDevice();  // a lost device's lock goes with it, or its next opener is refused
-  loss_description_ = "The connection to " + device_ + " was lost: " + pending_loss_ + ".";
+  lossDescription_ = "The connection to " + device_ + " was lost: " + pendingLoss_ + ".";
   Raise(terminal::kEventLineLost);
 }
 
@@ -250,7 +250,7 @@ void DevicePort::OnNotice() {
   if (reader_->TakeNotice()) {
     LoseLine("the device hung up or was removed");
   } else {
-    receive_timer_.start();
+    receiveTimer_.start();
   }
 }
 
@@ -263,10 +263,10 @@ void DevicePort::DeliverReceive() {
 // loop, which must never see an exception. A handler that failed even to do
 // that gets no more bytes to fail on: the port closes.
 void DevicePort::Raise(int event) {
-  comm_event_ = event;
-  if (!on_comm_) return;
+  commEvent_ = event;
+  if (!onComm_) return;
   try {
-    on_comm_();
+    onComm_();
   } catch (const std::exception& error) {
     qCritical("Corvane: receiving from %s stopped: %s", device_.c_str(), error.what());
     Close();
@@ -284,6 +284,6 @@ void DevicePort::RequireOpen() const {
   if (!PortOpen()) throw terminal::SerialError(terminal::kPortNotOpen, PortName() + " is not open.");
 }
 
-std::string DevicePort::PortName() const { return "COM" + std::to_string(comm_port_); }
+std::string DevicePort::PortName() const { return "COM" + std::to_string(commPort_); }
 
 }  // namespace serial

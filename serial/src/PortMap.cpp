@@ -32,7 +32,7 @@ bool IsUnknownPort(const std::filesystem::path& entry) {
 }  // namespace
 
 PortMap::PortMap(std::vector<std::string> devices, std::string lock_folder)
-    : devices_(std::move(devices)), lock_folder_(std::move(lock_folder)) {}
+    : devices_(std::move(devices)), lockFolder_(std::move(lock_folder)) {}
 
 PortMap PortMap::FromEnvironment() {
   std::string lock_folder =

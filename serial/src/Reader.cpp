@@ -37,7 +37,7 @@ void Drain(int eventFd) {
 Reader::Reader(int descriptor, std::chrono::milliseconds frame, std::chrono::milliseconds quiet, std::size_t holdLimit,
                Clock clock)
     : descriptor_(descriptor),
-      hold_limit_(holdLimit),
+      holdLimit_(holdLimit),
       capacity_(4 * holdLimit),
       clock_(std::move(clock)),
       schedule_(frame, quiet) {
@@ -139,7 +139,7 @@ void Reader::ReadOnce(short revents) {
     return;
   }
   held_ += static_cast<std::size_t>(got);
-  if (held_ >= hold_limit_ || schedule_.request(clock_()) == pacing::Schedule::Step::kRun) Notify();
+  if (held_ >= holdLimit_ || schedule_.request(clock_()) == pacing::Schedule::Step::kRun) Notify();
 }
 
 void Reader::Notify() {

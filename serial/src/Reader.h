@@ -59,7 +59,7 @@ class Reader {
   void Wake() const;
 
   const int descriptor_;
-  const std::size_t hold_limit_;
+  const std::size_t holdLimit_;
   const std::size_t capacity_;
   Clock clock_;
   int wake_ = -1;    // eventfd: the owner has changed something the thread waits on

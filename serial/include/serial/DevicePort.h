@@ -115,24 +115,24 @@ class DevicePort : public QObject, public terminal::SerialPort {
 
   PortMap ports_;
   std::optional<DeviceLock> lock_;  // the open device
-  int comm_port_ = 1;
+  int commPort_ = 1;
   std::string settings_{terminal::kInitialSettings};
-  int comm_event_ = 0;
+  int commEvent_ = 0;
   std::string device_;  // the device of the current or last opening, as messages show it
-  std::string loss_description_;
-  std::string pending_loss_;  // why the line was lost, until the loss is delivered
-  std::function<void()> on_comm_;
+  std::string lossDescription_;
+  std::string pendingLoss_;  // why the line was lost, until the loss is delivered
+  std::function<void()> onComm_;
   unsigned openings_ = 0;  // tells a loss report from one of an earlier opening
-  bool loss_reported_ = false;
-  const std::chrono::milliseconds receive_frame_;
-  const std::chrono::milliseconds receive_quiet_;
+  bool lossReported_ = false;
+  const std::chrono::milliseconds receiveFrame_;
+  const std::chrono::milliseconds receiveQuiet_;
   const pacing::Pacer::Clock clock_;
   std::unique_ptr<OutputQueue> output_;        // while open
   std::unique_ptr<Reader> reader_;             // while open
   std::unique_ptr<QSocketNotifier> notice_;    // the reader's news
   std::unique_ptr<QSocketNotifier> writable_;  // enabled while output_ holds bytes
-  QTimer receive_timer_;                       // a pending delivery of received bytes
-  std::mutex claim_mutex_;                     // guards claim_, which other threads read
+  QTimer receiveTimer_;                        // a pending delivery of received bytes
+  std::mutex claimMutex_;                      // guards claim_, which other threads read
   std::shared_ptr<LockFileClaim> claim_;       // the open device's lock file
 };
 

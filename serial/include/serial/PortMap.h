@@ -28,11 +28,11 @@ class PortMap {
   // The devices it was given past the last port, which no port uses.
   std::vector<std::string> Ignored() const;
   // The folder of the devices' lock files (see DeviceLock).
-  const std::string& LockFolder() const { return lock_folder_; }
+  const std::string& LockFolder() const { return lockFolder_; }
 
  private:
   std::vector<std::string> devices_;
-  std::string lock_folder_;
+  std::string lockFolder_;
 };
 
 // The serial devices the system has, in the order of SortDeviceNames: each
