@@ -49,10 +49,10 @@ class Schedule {
  private:
   const Ms frame_;
   const Ms quiet_;
-  std::optional<Ms> last_run_;
-  std::optional<Ms> last_waited_;  // the last time a wait, not a request, ran the job
+  std::optional<Ms> lastRun_;
+  std::optional<Ms> lastWaited_;  // the last time a wait, not a request, ran the job
   std::optional<Ms> deadline_;
-  bool waiting_for_frame_ = false;  // the wait set is for the frame's end, not for the quiet
+  bool waitingForFrame_ = false;  // the wait set is for the frame's end, not for the quiet
 };
 
 }  // namespace pacing
