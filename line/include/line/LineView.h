@@ -41,7 +41,7 @@ int BoundaryX(const Text& text, const WidthOf& widthOf, int width, LineView view
   return x;
 }
 
-namespace line_view_detail {
+namespace detail {
 
 // The width of the whole text when it is at most `width`; nothing when wider.
 template <typename Text, typename WidthOf>
@@ -69,7 +69,7 @@ LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size
   return {i, width - covered};
 }
 
-}  // namespace line_view_detail
+}  // namespace detail
 
 // The view that keeps `caret` visible with the least scrolling from
 // `current`: the whole text right-aligned when it fits; otherwise `current`
@@ -78,7 +78,7 @@ LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size
 // a view of 30 and the caret at 6: first 3, x 0 ("def" shown).
 template <TextSource Text, CharWidth<Text> WidthOf>
 LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std::size_t caret, LineView current) {
-  using line_view_detail::EndingAt;
+  using detail::EndingAt;
   // Every character is at least 1 wide, so a count of characters bounds a
   // width: a text, or a stretch from the view's start to the caret, with more
   // characters than the view has pixels is wider than the view, without a
@@ -86,7 +86,7 @@ LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std:
   // receive those two walks had its first piece and the piece under the old
   // view rendered for nothing.
   const auto reach = static_cast<std::size_t>(std::max(width, 0));
-  if (const auto total = text.size() <= reach ? line_view_detail::WidthIfFits(text, widthOf, width) : std::nullopt)
+  if (const auto total = text.size() <= reach ? detail::WidthIfFits(text, widthOf, width) : std::nullopt)
     return {0, width - *total};
   LineView view{std::min<std::size_t>(current.first, text.size()), std::min(current.x, 0)};
   if (caret > view.first && caret - view.first > reach + static_cast<std::size_t>(-view.x)) {
