@@ -18,7 +18,7 @@ constexpr std::size_t kPiece = 1024;
 
 }  // namespace
 
-std::size_t ReceivedText::Length() const {
+std::size_t ReceivedText::size() const {
   if (bytes_ == nullptr) return 0;
   return view_ == notation::View::Ascii ? bytes_->escapedLength() : kHexToken * bytes_->size();
 }
@@ -43,12 +43,12 @@ const ReceivedText::Piece& ReceivedText::PieceAt(std::size_t pos) const {
   Piece& piece = pieces_[newer_];
   if (piece.start != start) piece = {start, {}};
   piece.chars += Render(start + piece.chars.size(), start + kPiece);
-  rendered_ = std::max(rendered_, Length());
+  rendered_ = std::max(rendered_, size());
   return piece;
 }
 
 void ReceivedText::Changed() {
-  const std::size_t length = Length();
+  const std::size_t length = size();
   if (length < rendered_) pieces_ = {};
   rendered_ = length;  // the pieces, if any, hold no more than this
 }
@@ -60,7 +60,7 @@ ReceivedText::Token ReceivedText::TokenAt(std::size_t pos) const {
 }
 
 void ReceivedText::Write(std::size_t from, std::size_t to, char* out) const {
-  to = std::min(to, Length());
+  to = std::min(to, size());
   if (from >= to) return;
   const Token first = TokenAt(from);
   const std::size_t endByte = TokenAt(to - 1).byte + 1;
@@ -79,7 +79,7 @@ void ReceivedText::Write(std::size_t from, std::size_t to, char* out) const {
 }
 
 std::string ReceivedText::Render(std::size_t from, std::size_t to) const {
-  to = std::min(to, Length());
+  to = std::min(to, size());
   std::string text(from < to ? to - from : 0, '\0');
   Write(from, to, text.data());
   return text;

@@ -231,7 +231,7 @@ LineEngine& OverReceived(const std::u32string& text, std::shared_ptr<void>& owne
   };
   auto held = std::make_shared<Held>();
   held->log.append(notation::DecodeEscaped(text));  // the bytes whose rendering is the text
-  EXPECT_EQ(held->text.Length(), text.size());
+  EXPECT_EQ(held->text.size(), text.size());
   held->text.Changed();
   held->engine.Reset();
   owner = held;

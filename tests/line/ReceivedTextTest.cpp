@@ -36,7 +36,7 @@ TEST_P(ReceivedTextTest, EveryRangeAndEveryCharacterIsThatOfTheWholeRendering) {
   log.append(bytes);
   const ReceivedText text(log, view());
   const std::string whole = Rendering(bytes, view());
-  ASSERT_EQ(text.Length(), whole.size());
+  ASSERT_EQ(text.size(), whole.size());
   EXPECT_EQ(text.Render(0, whole.size()), whole);
 
   std::mt19937 generator(4);

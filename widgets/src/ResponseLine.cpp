@@ -72,11 +72,11 @@ void ResponseLine::tellReceived(std::size_t before, std::size_t after) {
   if (hasFocus()) notice_->tell(text);
 }
 
-std::string ResponseLine::text() const { return text_.Render(0, text_.Length()); }
+std::string ResponseLine::text() const { return text_.Render(0, text_.size()); }
 
 std::string ResponseLine::selectedText() const { return text_.Render(view_.SelectionStart(), view_.SelectionEnd()); }
 
-void ResponseLine::copyAll() { copyRange(0, text_.Length(), QClipboard::Clipboard); }
+void ResponseLine::copyAll() { copyRange(0, text_.size(), QClipboard::Clipboard); }
 
 QString ResponseLine::textIn(std::size_t from, std::size_t to) const {
   const std::string text = text_.Render(from, to);
@@ -88,7 +88,7 @@ QString ResponseLine::textIn(std::size_t from, std::size_t to) const {
 // of random bytes in the ASCII view. Rendered once, straight into the buffer
 // the clipboard keeps.
 QMimeData* ResponseLine::mimeFor(std::size_t from, std::size_t to) const {
-  to = std::min(to, text_.Length());
+  to = std::min(to, text_.size());
   QByteArray text(static_cast<qsizetype>(to - std::min(from, to)), Qt::Uninitialized);
   text_.Write(from, to, text.data());
   auto mime = std::make_unique<QMimeData>();

@@ -22,16 +22,15 @@ class ReceivedText {
   ReceivedText() = default;
   ReceivedText(const bytes::ByteLog& bytes, notation::View view) : bytes_(&bytes), view_(view) {}
 
-  std::size_t Length() const;
-  std::size_t size() const { return Length(); }
-  // The character at pos (< Length()).
+  std::size_t size() const;
+  // The character at pos (< size()).
   char32_t operator[](std::size_t pos) const;
   // The log has grown or has been cleared since the last call: a cleared
   // log's pieces are dropped (a grown one's stay true, as the log only grows
   // until cleared).
   void Changed();
 
-  // The byte whose token holds the character at pos (< Length()), and where
+  // The byte whose token holds the character at pos (< size()), and where
   // in the text its token starts. E.g. in the ASCII view of "A\r", position 2
   // is in byte 1, whose token starts at 1.
   struct Token {
