@@ -25,7 +25,7 @@ ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
     : LineWidget(true, parent, kStreamFrame, clock),
       clock_(std::move(clock)),
       notice_(std::make_unique<Notice>(*this)) {
-  attach(view_);
+  attach(engine_);
 }
 
 ResponseLine::~ResponseLine() = default;
@@ -33,24 +33,24 @@ ResponseLine::~ResponseLine() = default;
 void ResponseLine::showBytes(const bytes::ByteLog& bytes, notation::View view) {
   text_ = line::ReceivedText(bytes, view);
   ++generation_;
-  view_.Reset();
-  told_ = view_.Length();
+  engine_.Reset();
+  told_ = engine_.Length();
   changed();
 }
 
 void ResponseLine::bytesChanged() {
   const std::size_t before = told_;
-  const line::LineView view = view_.View();
+  const line::LineView view = engine_.View();
   text_.Changed();
-  view_.TextChanged();
-  const std::size_t after = told_ = view_.Length();
+  engine_.TextChanged();
+  const std::size_t after = told_ = engine_.Length();
   if (after < before) ++generation_;
   if (after > before) tellReceived(before, after);
   // Bytes added past the end of a view they leave in place show nothing new:
   // a paint would show the view as it was, and the paint of the caret's move
   // after them (the controller's, after every receive) would wait for the
   // next frame.
-  if (after > before && view_.View() == view && view_.VisibleEnd() <= before) return;
+  if (after > before && engine_.View() == view && engine_.VisibleEnd() <= before) return;
   changed();
 }
 
@@ -74,7 +74,9 @@ void ResponseLine::tellReceived(std::size_t before, std::size_t after) {
 
 std::string ResponseLine::text() const { return text_.Render(0, text_.size()); }
 
-std::string ResponseLine::selectedText() const { return text_.Render(view_.SelectionStart(), view_.SelectionEnd()); }
+std::string ResponseLine::selectedText() const {
+  return text_.Render(engine_.SelectionStart(), engine_.SelectionEnd());
+}
 
 void ResponseLine::copyAll() { copyRange(0, text_.size(), QClipboard::Clipboard); }
 

@@ -77,7 +77,7 @@ class ResponseLine : public LineWidget {
   pacing::SpeechBudget speech_;
   std::unique_ptr<Notice> notice_;  // what came, spoken while the line has the focus
   line::ReceivedText text_;
-  line::LineEngine view_{line::TextRef(text_), line::Align::Right};
+  line::LineEngine engine_{line::TextRef(text_), line::Align::Right};
   std::size_t told_ = 0;        // the length as of the last showBytes or bytesChanged
   std::size_t generation_ = 0;  // counts showBytes and the logs found shorter: receiving only appends
 };
