@@ -45,7 +45,7 @@ rx::ViewRun StreamInView(rx::WiredTerminal& terminal, pty::Pty& device, const Se
   terminal.ChooseView(view);
   rx::ViewRun result;
   result.stream = rx::StreamThrough(terminal, device, sent.bytes, baseline);
-  result.checksumMatches = rx::Checksum(terminal.state().strReceived.view()) == sent.checksum;
+  result.checksumMatches = rx::Checksum(terminal.state().strReceived.bytes()) == sent.checksum;
   result.held = rx::MeasureHeld(terminal, view, baseline);
   if (view == 0) {
     terminal.ChooseView(0);

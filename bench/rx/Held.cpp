@@ -81,7 +81,7 @@ TakeOutResult MeasureTakeOut(WiredTerminal& terminal) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("received.bin"));
   std::optional<QString> failure;
-  result.save = Measure([&] { failure = window::SaveBytes(path, terminal.state().strReceived.view()); });
+  result.save = Measure([&] { failure = window::SaveBytes(path, terminal.state().strReceived.bytes()); });
   QFile file(path);
   // A time to write nothing, or part of the bytes, would mean nothing.
   if (failure) throw std::runtime_error("saving failed: " + failure->toStdString());

@@ -60,7 +60,7 @@ void ByteLog::clear() {
 std::size_t ByteLog::escapedOffset(std::size_t i) const {
   if (i >= size()) return escapedLength_;
   const std::size_t block = i / kBlock;
-  return blockStarts_[block] + EscapedLengthOf(view().substr(block * kBlock, i - block * kBlock));
+  return blockStarts_[block] + EscapedLengthOf(bytes().substr(block * kBlock, i - block * kBlock));
 }
 
 std::size_t ByteLog::byteAtEscaped(std::size_t pos) const {

@@ -68,7 +68,7 @@ void ReceivedText::Write(std::size_t from, std::size_t to, char* out) const {
   std::size_t left = to - from;
   std::string slice;
   for (std::size_t byte = first.byte; left > 0; byte += kSlice) {
-    const std::string_view bytes = bytes_->view().substr(byte, std::min(kSlice, endByte - byte));
+    const std::string_view bytes = bytes_->bytes().substr(byte, std::min(kSlice, endByte - byte));
     slice.clear();
     notation::Append(view_, slice, bytes);
     const std::size_t n = std::min(slice.size() - skip, left);

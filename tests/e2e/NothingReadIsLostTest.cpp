@@ -58,7 +58,7 @@ class NothingReadIsLostTest : public ::testing::Test {
     QTest::mouseClick(frmMain.clearButton(2), Qt::LeftButton);
   }
 
-  std::string received() const { return std::string(corvane.state().strReceived.view()); }
+  std::string received() const { return std::string(corvane.state().strReceived.bytes()); }
   bool receivedBecomes(const std::string& bytes) {
     return QTest::qWaitFor([&] { return received() == bytes; }, kWaitMs);
   }
@@ -126,7 +126,7 @@ TEST_F(NothingReadIsLostTest, TheProgramsEndShowsWhatCameBeforeIt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     program.frmMain().close();
-    EXPECT_TRUE(program.state().strReceived == "AB") << program.state().strReceived.view() << ", loop ran " << loopRan;
+    EXPECT_TRUE(program.state().strReceived == "AB") << program.state().strReceived.bytes() << ", loop ran " << loopRan;
   }
 }
 

@@ -64,7 +64,7 @@ TEST_P(ReceivedTextTest, AClearedLogIsReadAfresh) {
   text.Changed();
   log.append("\x01\x02\x03");
   text.Changed();
-  const std::string whole = Rendering(log.view(), view());
+  const std::string whole = Rendering(log.bytes(), view());
   for (std::size_t pos = 0; pos < whole.size(); ++pos) EXPECT_EQ(text[pos], static_cast<unsigned char>(whole[pos]));
   EXPECT_NE(text[4], before);
 }
@@ -109,10 +109,10 @@ TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
   model.Reset();
 
   std::mt19937 generator(6);
-  LineView expected = ScrollToCaret(Rendering(log.view(), view()), MixedWidths, 217, model.Length(), {});
+  LineView expected = ScrollToCaret(Rendering(log.bytes(), view()), MixedWidths, 217, model.Length(), {});
   std::size_t fed = 1000;
   for (int step = 0; step < 1500; ++step) {
-    const std::string whole = Rendering(log.view(), view());
+    const std::string whole = Rendering(log.bytes(), view());
     const std::size_t caret = model.Caret();
     ASSERT_EQ(model.View(), expected) << "step " << step << " caret " << caret;
     for (std::size_t pos = expected.first; pos <= std::min(whole.size(), expected.first + 60); pos += 7) {
@@ -144,7 +144,7 @@ TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
         fed += n;
         text.Changed();
         model.TextChanged();
-        const std::string grown = Rendering(log.view(), view());
+        const std::string grown = Rendering(log.bytes(), view());
         expected = ScrollToCaret(grown, MixedWidths, 217, caret, expected);
         ASSERT_EQ(model.View(), expected) << "step " << step << " after an append";
         if (generator() % 2 == 0) {

@@ -414,7 +414,7 @@ TEST_F(ResponseLineTest, CopyAllTakesOneSnapshotWhileBytesKeepArriving) {
   line_.setCursorPosition(0);  // Copy All needs no selection
   std::unique_ptr<QMenu> menu(line_.createContextMenu());
   menu->actions()[1]->trigger();
-  const std::string snapshot = notation::RenderEscaped(log_.view());
+  const std::string snapshot = notation::RenderEscaped(log_.bytes());
   const std::size_t heldThen = log_.size();
   ASSERT_TRUE(QTest::qWaitFor([&] { return log_.size() > heldThen; }, 2000));
   arrivals.stop();

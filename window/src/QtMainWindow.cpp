@@ -278,7 +278,7 @@ void QtMainWindow::ReceivedChanged() { txtResponse_->bytesChanged(); }
 void QtMainWindow::saveReceived() {
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Received Bytes"));
   if (path.isEmpty()) return;
-  const std::string_view bytes = received_ != nullptr ? received_->view() : std::string_view();
+  const std::string_view bytes = received_ != nullptr ? received_->bytes() : std::string_view();
   const std::optional<QString> reason = SaveBytes(path, bytes);
   if (!reason) return;
   const QString shown = QString::fromStdString(notation::RenderEscaped(QFile::encodeName(path).toStdString()));

@@ -36,7 +36,7 @@ class ByteLog {
   std::size_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
   // All bytes; valid until the next append or clear.
-  std::string_view view() const { return bytes_.view(); }
+  std::string_view bytes() const { return bytes_.bytes(); }
   char operator[](std::size_t i) const { return bytes_[i]; }
 
   // Throws std::bad_alloc when memory runs out, leaving the log unchanged.
@@ -57,8 +57,8 @@ class ByteLog {
   // E.g. in the same log positions 1 and 2 ("\r") both give byte 1.
   std::size_t byteAtEscaped(std::size_t pos) const;
 
-  friend bool operator==(const ByteLog& log, std::string_view bytes) { return log.view() == bytes; }
-  friend std::ostream& operator<<(std::ostream& out, const ByteLog& log) { return out << log.view(); }
+  friend bool operator==(const ByteLog& log, std::string_view bytes) { return log.bytes() == bytes; }
+  friend std::ostream& operator<<(std::ostream& out, const ByteLog& log) { return out << log.bytes(); }
 
  private:
   GrowingBytes bytes_{kHeadroom};

@@ -29,7 +29,7 @@ class GrowingBytes {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  std::string_view view() const { return {data_, size_}; }
+  std::string_view bytes() const { return {data_, size_}; }
   char operator[](std::size_t i) const { return data_[i]; }
 
   void append(std::string_view bytes);
@@ -40,8 +40,8 @@ class GrowingBytes {
   // Empties it and gives its memory back.
   void clear();
 
-  friend bool operator==(const GrowingBytes& a, std::string_view b) { return a.view() == b; }
-  friend std::ostream& operator<<(std::ostream& out, const GrowingBytes& bytes) { return out << bytes.view(); }
+  friend bool operator==(const GrowingBytes& a, std::string_view b) { return a.bytes() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const GrowingBytes& bytes) { return out << bytes.bytes(); }
 
  private:
   void grow(std::size_t needed);

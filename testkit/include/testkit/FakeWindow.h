@@ -38,7 +38,7 @@ struct FakeResponseLine {
 
   std::string text() const {
     if (bytes == nullptr) return "";
-    return notation::Render(view, bytes->view());
+    return notation::Render(view, bytes->bytes());
   }
 };
 
