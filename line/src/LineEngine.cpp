@@ -69,7 +69,7 @@ void LineEngine::Move(Step step, bool extend) {
 void LineEngine::Reset() {
   caret_ = anchor_ = length_ = Length();
   ++placements_;
-  view_ = {};
+  scroll_ = {};
   ScrollToCaret();
 }
 
@@ -79,8 +79,8 @@ void LineEngine::TextChanged() {
   length_ = length;
   // Text added after a view it already filled moves nothing in view: the
   // caret and the anchor are where they were. This runs on every receive.
-  if (grown && view_.x <= 0) return;
-  if (!grown) view_ = {};
+  if (grown && scroll_.x <= 0) return;
+  if (!grown) scroll_ = {};
   Place(caret_, anchor_);
 }
 
@@ -111,21 +111,23 @@ void LineEngine::SetViewWidth(int width) {
 }
 
 int LineEngine::X(std::size_t shownPos) const {
-  return BoundaryX(Shown{*this}, Measure{*this}, viewWidth_, view_, shownPos);
+  return BoundaryX(Shown{*this}, Measure{*this}, viewWidth_, scroll_, shownPos);
 }
 
 std::size_t LineEngine::PositionAt(int x) const {
   x = std::clamp(x, -viewWidth_, 2 * viewWidth_);
-  const std::size_t shown = line::PositionAt(Shown{*this}, Measure{*this}, view_, x);
+  const std::size_t shown = line::PositionAt(Shown{*this}, Measure{*this}, scroll_, x);
   if (shown <= caret_) return shown;
   return shown <= caret_ + preedit_.size() ? caret_ : shown - preedit_.size();
 }
 
-std::size_t LineEngine::VisibleEnd() const { return line::VisibleEnd(Shown{*this}, Measure{*this}, viewWidth_, view_); }
+std::size_t LineEngine::VisibleEnd() const {
+  return line::VisibleEnd(Shown{*this}, Measure{*this}, viewWidth_, scroll_);
+}
 
 void LineEngine::ScrollToCaret() {
-  view_ = line::ScrollToCaret(Shown{*this}, Measure{*this}, viewWidth_, ShownCaret(), view_);
-  if (align_ == Align::Left) view_.x = std::min(view_.x, 0);
+  scroll_ = line::ScrollToCaret(Shown{*this}, Measure{*this}, viewWidth_, ShownCaret(), scroll_);
+  if (align_ == Align::Left) scroll_.x = std::min(scroll_.x, 0);
 }
 
 }  // namespace line

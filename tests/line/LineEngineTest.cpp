@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bytes/ByteLog.h"
-#include "line/LineView.h"
 #include "line/ReceivedText.h"
+#include "line/Scroll.h"
 #include "line/TypedLine.h"
 #include "line/Words.h"
 #include "notation/notation.h"
@@ -30,8 +30,8 @@ struct ScrollCase {
   std::string text;
   int width;
   std::size_t caret;
-  LineView current;
-  LineView expected;
+  Scroll current;
+  Scroll expected;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -61,32 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ScrollCase{"TextGrownPastTheViewLeavesNoGapBefore", kAlphabet, 100, 2, {0, 70}, {0, 0}}),
     [](const testing::TestParamInfo<ScrollCase>& param) { return param.param.name; });
 
-TEST(LineViewTest, PositionAtFindsTheNearestBoundaryInsideAndOutsideTheView) {
-  const LineView view{16, -5};  // boundary p sits at x = 10 * (p - 16) - 5
+TEST(ScrollTest, PositionAtFindsTheNearestBoundaryInsideAndOutsideTheView) {
+  const Scroll scroll{16, -5};  // boundary p sits at x = 10 * (p - 16) - 5
   const struct {
     int x;
     std::size_t expected;
   } cases[] = {{-1, 16}, {1, 17}, {9, 17}, {10, 18}, {94, 26}, {5000, 26}, {-31, 13}, {-29, 14}, {-5000, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(PositionAt(kAlphabet, TestWidth, view, c.x), c.expected) << "x " << c.x;
+    EXPECT_EQ(PositionAt(kAlphabet, TestWidth, scroll, c.x), c.expected) << "x " << c.x;
   }
 }
 
-TEST(LineViewTest, EveryBoundaryInViewIsFoundAgainAtItsOwnX) {
+TEST(ScrollTest, EveryBoundaryInViewIsFoundAgainAtItsOwnX) {
   const std::string text = "aWbWWcdWefWgh";
-  const LineView view{2, -7};
+  const Scroll scroll{2, -7};
   for (std::size_t pos = 2; pos <= text.size(); ++pos) {
-    const int x = BoundaryX(text, TestWidth, 1000, view, pos);
-    EXPECT_EQ(PositionAt(text, TestWidth, view, x), pos) << "pos " << pos;
+    const int x = BoundaryX(text, TestWidth, 1000, scroll, pos);
+    EXPECT_EQ(PositionAt(text, TestWidth, scroll, x), pos) << "pos " << pos;
   }
 }
 
-TEST(LineViewTest, BoundaryOutOfViewIsReportedBeyondTheEdges) {
-  const LineView view{16, -5};
-  EXPECT_LT(BoundaryX(kAlphabet, TestWidth, 95, view, 15), 0);
-  EXPECT_EQ(BoundaryX(kAlphabet, TestWidth, 95, view, 25), 85);
-  EXPECT_GT(BoundaryX(kAlphabet, TestWidth, 40, view, 26), 40);
-  EXPECT_EQ(VisibleEnd(kAlphabet, TestWidth, 40, view), 21u);
+TEST(ScrollTest, BoundaryOutOfViewIsReportedBeyondTheEdges) {
+  const Scroll scroll{16, -5};
+  EXPECT_LT(BoundaryX(kAlphabet, TestWidth, 95, scroll, 15), 0);
+  EXPECT_EQ(BoundaryX(kAlphabet, TestWidth, 95, scroll, 25), 85);
+  EXPECT_GT(BoundaryX(kAlphabet, TestWidth, 40, scroll, 26), 40);
+  EXPECT_EQ(VisibleEnd(kAlphabet, TestWidth, 40, scroll), 21u);
 }
 
 // The engine over the received bytes in the ASCII view, right-aligned as the
@@ -125,14 +125,14 @@ TEST_F(ReceivedEngineTest, ResetPutsTheCaretAtTheEndAndClearEmptiesEverything) {
   Show(kAlphabet);
   EXPECT_EQ(engine_.Caret(), 26u);
   EXPECT_FALSE(engine_.HasSelection());
-  EXPECT_EQ(engine_.View(), (LineView{16, 0}));
+  EXPECT_EQ(engine_.Scrolled(), (Scroll{16, 0}));
 
   engine_.SetCaret(3, true);
   Clear();
   EXPECT_EQ(engine_.Length(), 0u);
   EXPECT_FALSE(engine_.HasSelection());
   EXPECT_EQ(engine_.Caret(), 0u);
-  EXPECT_EQ(engine_.View(), (LineView{0, 100}));
+  EXPECT_EQ(engine_.Scrolled(), (Scroll{0, 100}));
 }
 
 // Where the caret goes on a receive is the controller's rule, not the line's.
@@ -140,14 +140,14 @@ TEST_F(ReceivedEngineTest, AppendMovesNeitherTheCaretNorTheSelection) {
   Show(kAlphabet);
   Append("0123");
   EXPECT_EQ(engine_.Caret(), 26u);
-  EXPECT_EQ(engine_.View(), (LineView{16, 0}));
+  EXPECT_EQ(engine_.Scrolled(), (Scroll{16, 0}));
 
   engine_.SetCaret(3);
-  const LineView reading = engine_.View();
+  const Scroll reading = engine_.Scrolled();
   Append("4567");
   EXPECT_EQ(text_.Render(0, 100), kAlphabet + "01234567");
   EXPECT_EQ(engine_.Caret(), 3u);
-  EXPECT_EQ(engine_.View(), reading);
+  EXPECT_EQ(engine_.Scrolled(), reading);
 
   engine_.SetCaret(34);
   engine_.Move(Step::PreviousChar, true);
@@ -157,9 +157,9 @@ TEST_F(ReceivedEngineTest, AppendMovesNeitherTheCaretNorTheSelection) {
 
 TEST_F(ReceivedEngineTest, AShortTextGrowingStaysAgainstTheRightEdge) {
   Show("abc");
-  EXPECT_EQ(engine_.View(), (LineView{0, 70}));
+  EXPECT_EQ(engine_.Scrolled(), (Scroll{0, 70}));
   Append("de");
-  EXPECT_EQ(engine_.View(), (LineView{0, 50}));
+  EXPECT_EQ(engine_.Scrolled(), (Scroll{0, 50}));
 }
 
 TEST_F(ReceivedEngineTest, SelectClampsToTheText) {
@@ -177,7 +177,7 @@ TEST_F(ReceivedEngineTest, SelectClampsToTheText) {
 TEST_F(ReceivedEngineTest, ZeroWidthsStillScrollOneViewAtATime) {
   engine_.SetWidthOf([](char32_t) { return 0; });
   Show(std::string(100000, 'a'));
-  EXPECT_EQ(engine_.View(), (LineView{99900, 0}));
+  EXPECT_EQ(engine_.Scrolled(), (Scroll{99900, 0}));
 }
 
 // The one word rule, as both sources see it: the received bytes (in the

@@ -8,8 +8,8 @@
 
 #include "bytes/ByteLog.h"
 #include "line/LineEngine.h"
-#include "line/LineView.h"
 #include "line/ReceivedText.h"
+#include "line/Scroll.h"
 #include "notation/notation.h"
 
 namespace line {
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Views, ReceivedTextTest, testing::Values(notation::View
 // walk reading the wrong character or stopping short shows.
 int MixedWidths(char32_t c) { return c == U'\\' ? 25 : 3 + static_cast<int>(c * 5 % 11); }
 
-// The engine reads the received text in pieces; LineView's functions on the
+// The engine reads the received text in pieces; Scroll's functions on the
 // whole text are the oracle. A random walk of caret moves and appends,
 // checked after each.
 TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
@@ -109,12 +109,12 @@ TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
   model.Reset();
 
   std::mt19937 generator(6);
-  LineView expected = ScrollToCaret(Rendering(log.bytes(), view()), MixedWidths, 217, model.Length(), {});
+  Scroll expected = ScrollToCaret(Rendering(log.bytes(), view()), MixedWidths, 217, model.Length(), {});
   std::size_t fed = 1000;
   for (int step = 0; step < 1500; ++step) {
     const std::string whole = Rendering(log.bytes(), view());
     const std::size_t caret = model.Caret();
-    ASSERT_EQ(model.View(), expected) << "step " << step << " caret " << caret;
+    ASSERT_EQ(model.Scrolled(), expected) << "step " << step << " caret " << caret;
     for (std::size_t pos = expected.first; pos <= std::min(whole.size(), expected.first + 60); pos += 7) {
       ASSERT_EQ(model.X(pos), BoundaryX(whole, MixedWidths, 217, expected, pos)) << "step " << step;
     }
@@ -146,7 +146,7 @@ TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
         model.TextChanged();
         const std::string grown = Rendering(log.bytes(), view());
         expected = ScrollToCaret(grown, MixedWidths, 217, caret, expected);
-        ASSERT_EQ(model.View(), expected) << "step " << step << " after an append";
+        ASSERT_EQ(model.Scrolled(), expected) << "step " << step << " after an append";
         if (generator() % 2 == 0) {
           model.SetCaret(grown.size());
           expected = ScrollToCaret(grown, MixedWidths, 217, grown.size(), expected);

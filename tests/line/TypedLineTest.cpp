@@ -9,7 +9,7 @@
 #include <string>
 
 #include "line/ChunkedText.h"
-#include "line/LineView.h"
+#include "line/Scroll.h"
 
 namespace line {
 namespace {
@@ -271,9 +271,9 @@ TEST_F(TypedLineTest, SettingTheTextDropsTheHistoryAndPutsTheCaretAtTheEnd) {
 
 TEST_F(TypedLineTest, TheViewMeasuresEachCharacterByItsOwnWidth) {
   model_.SetText(U"abcdefgh\u20AC\u20AC");  // 120 pixels
-  EXPECT_EQ(model_.Engine().View(), (LineView{2, 0}));
+  EXPECT_EQ(model_.Engine().Scrolled(), (Scroll{2, 0}));
   model_.Engine().SetCaret(0);
-  EXPECT_EQ(model_.Engine().View(), (LineView{0, 0}));
+  EXPECT_EQ(model_.Engine().Scrolled(), (Scroll{0, 0}));
   EXPECT_EQ(model_.Engine().VisibleEnd(), 9u);  // the second "€" starts at the right edge
   EXPECT_EQ(model_.Engine().X(8), 80);
   EXPECT_EQ(model_.Engine().X(9), 100);
@@ -285,7 +285,7 @@ TEST_F(TypedLineTest, TheViewMeasuresEachCharacterByItsOwnWidth) {
 // narrower than the line starts at its left edge.
 TEST_F(TypedLineTest, AShortTextStartsAtTheLeftEdge) {
   model_.SetText(U"ab\u20AC");
-  EXPECT_EQ(model_.Engine().View(), (LineView{0, 0}));
+  EXPECT_EQ(model_.Engine().Scrolled(), (Scroll{0, 0}));
   EXPECT_EQ(model_.Engine().X(0), 0);
   EXPECT_EQ(model_.Engine().X(3), 40);
   EXPECT_EQ(model_.Engine().PositionAt(12), 1u);
@@ -317,9 +317,9 @@ TEST_F(TypedLineTest, ACompositionIsShownAtTheCaretWithoutEnteringTheText) {
 
 TEST_F(TypedLineTest, AMillionCharactersScrollOneViewAtATime) {
   model_.SetText(std::u32string(1000000, U'W'));
-  EXPECT_EQ(model_.Engine().View(), (LineView{999995, 0}));
+  EXPECT_EQ(model_.Engine().Scrolled(), (Scroll{999995, 0}));
   model_.Engine().SetCaret(500000);
-  EXPECT_EQ(model_.Engine().View(), (LineView{500000, 0}));
+  EXPECT_EQ(model_.Engine().Scrolled(), (Scroll{500000, 0}));
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(OutputLineTest, ATenMegabyteLineEditsAtBothEnds) {
   EXPECT_EQ(line_.length(), big.size() + 2);
   EXPECT_EQ(line_.model().Text()[0], U'?');
   EXPECT_EQ(line_.model().Text()[big.size() + 1], U'!');
-  EXPECT_EQ(line_.engine().View().first, 0u);
+  EXPECT_EQ(line_.engine().Scrolled().first, 0u);
 }
 
 TEST_F(OutputLineTest, AssistiveTechnologyReadsAndEditsTheLineByCharacters) {

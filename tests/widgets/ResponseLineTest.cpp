@@ -182,21 +182,21 @@ TEST_F(ResponseLineTest, KeysMoveTheCaretAndShiftSelects) {
 
 TEST_F(ResponseLineTest, HomeAndEndScrollTheViewToEitherEnd) {
   Show(Printable(2000));
-  const std::size_t tailStart = line_.engine().View().first;
+  const std::size_t tailStart = line_.engine().Scrolled().first;
   ASSERT_GT(tailStart, 0u);
   ASSERT_LT(tailStart, 2000u);
 
   QTest::keyClick(&line_, Qt::Key_Home);
   EXPECT_EQ(line_.cursorPosition(), 0u);
-  EXPECT_EQ(line_.engine().View().first, 0u);
+  EXPECT_EQ(line_.engine().Scrolled().first, 0u);
 
   QTest::keyClick(&line_, Qt::Key_End);
-  EXPECT_EQ(line_.engine().View().first, tailStart);
+  EXPECT_EQ(line_.engine().Scrolled().first, tailStart);
 
   // Stepping left past the left edge brings the view along, one character at a time.
   for (int i = 0; i < 2000 && line_.cursorPosition() >= tailStart; ++i) QTest::keyClick(&line_, Qt::Key_Left);
   EXPECT_EQ(line_.cursorPosition(), tailStart - 1);
-  EXPECT_EQ(line_.engine().View().first, tailStart - 1);
+  EXPECT_EQ(line_.engine().Scrolled().first, tailStart - 1);
 }
 
 TEST_F(ResponseLineTest, ShortTextSitsAtTheRightEdge) {
@@ -249,11 +249,11 @@ TEST_F(ResponseLineTest, PaintsTheTextAndTheSelectionInThePaletteColours) {
 
 TEST_F(ResponseLineTest, FollowsAFontChange) {
   Show(Printable(2000));
-  const std::size_t small = line_.engine().View().first;
+  const std::size_t small = line_.engine().Scrolled().first;
   QFont big = line_.font();
   big.setPointSize(big.pointSize() * 3);
   line_.setFont(big);
-  EXPECT_GT(line_.engine().View().first, small);
+  EXPECT_GT(line_.engine().Scrolled().first, small);
   EXPECT_EQ(line_.cursorPosition(), 2000u);
 }
 

@@ -269,31 +269,30 @@ TEST_F(ScreenReaderTest, ARangesExtentsAreThoseItsCharactersHaveOneByOne) {
   response_.showBytes(log_, notation::View::Ascii);
   output_.setText(QString::fromStdString(bytes).toStdU32String());
   const int length = static_cast<int>(bytes.size());
-  struct View {
+  struct Case {
     QWidget* line;
     std::size_t caret;
     bool composing;  // an input method's composition shown at the caret
   };
-  for (const View view :
-       {View{&response_, 0, false}, View{&response_, 1500, false}, View{&response_, bytes.size(), false},
-        View{&output_, 0, false}, View{&output_, 1500, true}, View{&output_, bytes.size(), false}}) {
-    auto& line = static_cast<LineWidget&>(*view.line);
-    line.setCursorPosition(view.caret);
-    if (view.composing) {
+  for (const Case c : {Case{&response_, 0, false}, Case{&response_, 1500, false}, Case{&response_, bytes.size(), false},
+                       Case{&output_, 0, false}, Case{&output_, 1500, true}, Case{&output_, bytes.size(), false}}) {
+    auto& line = static_cast<LineWidget&>(*c.line);
+    line.setCursorPosition(c.caret);
+    if (c.composing) {
       // One that grew past the view and shrank: the view starts in it, and
       // the text after it shows.
       for (const int size : {120, 70}) {
         QInputMethodEvent composition(QString(size, u'x'), {});
         QCoreApplication::sendEvent(&line, &composition);
       }
-      ASSERT_GT(line.engine().View().first, view.caret);
+      ASSERT_GT(line.engine().Scrolled().first, c.caret);
     }
-    SCOPED_TRACE(testing::Message() << line.metaObject()->className() << ", caret at " << view.caret
-                                    << (view.composing ? ", composing" : ""));
+    SCOPED_TRACE(testing::Message() << line.metaObject()->className() << ", caret at " << c.caret
+                                    << (c.composing ? ", composing" : ""));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&line);
     QAccessibleTextInterface& text = *accessible->textInterface();
-    const int first = static_cast<int>(line.engine().View().first);
-    const int caret = static_cast<int>(view.caret);
+    const int first = static_cast<int>(line.engine().Scrolled().first);
+    const int caret = static_cast<int>(c.caret);
     for (const auto& [start, end] : std::vector<std::pair<int, int>>{{0, length},
                                                                      {0, -1},
                                                                      {first - 7, first + 2},
@@ -315,7 +314,7 @@ TEST_F(ScreenReaderTest, ARangesExtentsAreThoseItsCharactersHaveOneByOne) {
             << start << ".." << end << " in " << coordinates;
       }
     }
-    if (view.composing) {
+    if (c.composing) {
       QInputMethodEvent done;
       QCoreApplication::sendEvent(&line, &done);
     }

@@ -65,7 +65,7 @@ class LineAccessible : public QAccessibleWidget,
     // name stays the label's.
     if (type != QAccessible::Value) return QAccessibleWidget::text(type);
     if (length() <= kWholeTextLimit) return line()->textIn(0, length());
-    return line()->textIn(engine().View().first, std::min(engine().VisibleEnd(), length()));
+    return line()->textIn(engine().Scrolled().first, std::min(engine().VisibleEnd(), length()));
   }
 
   // QAccessibleTextInterface

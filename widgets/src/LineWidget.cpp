@@ -175,9 +175,9 @@ QRect LineWidget::cursorRect() const {
 // after the first in view is out of it without a walk of the view.
 QRect LineWidget::characterRect(std::size_t pos) const {
   const std::size_t shown = engine_->ShownPos(pos);
-  const line::LineView view = engine_->View();
-  const auto mostInView = static_cast<std::size_t>(std::max(engine_->ViewWidth() - std::min(view.x, 0), 0));
-  if (shown < view.first || shown - view.first >= mostInView) return {};
+  const line::Scroll scroll = engine_->Scrolled();
+  const auto mostInView = static_cast<std::size_t>(std::max(engine_->ViewWidth() - std::min(scroll.x, 0), 0));
+  if (shown < scroll.first || shown - scroll.first >= mostInView) return {};
   if (pos >= length() || shown >= engine_->VisibleEnd()) return {};
   const int left = engine_->X(shown);
   const int right = engine_->X(shown + 1);
@@ -189,7 +189,7 @@ QRect LineWidget::rangeRect(std::size_t first, std::size_t last) const {
   // The first character shown at or after the view's start. The view holds
   // the caret, so one that starts past the caret starts in the composition
   // shown there, and the character after the caret is the first after it.
-  const std::size_t viewStart = engine_->View().first;
+  const std::size_t viewStart = engine_->Scrolled().first;
   const std::size_t caret = engine_->Caret();
   const std::size_t inView = viewStart <= caret ? viewStart : caret + 1;
   QRect united;
@@ -316,7 +316,7 @@ void LineWidget::paintEvent(QPaintEvent* event) {
 
 void LineWidget::paintText(QPainter& painter) const {
   const QRect band = LineBand(*this, readOnly_);
-  const std::size_t first = engine_->View().first;
+  const std::size_t first = engine_->Scrolled().first;
   const std::size_t end = engine_->VisibleEnd();
   // Like a line edit, the selection shows only while the line has the focus.
   const bool showSelection = hasFocus() && engine_->HasSelection();

@@ -40,7 +40,7 @@ void ResponseLine::showBytes(const bytes::ByteLog& bytes, notation::View view) {
 
 void ResponseLine::bytesChanged() {
   const std::size_t before = told_;
-  const line::LineView view = engine_.View();
+  const line::Scroll scroll = engine_.Scrolled();
   text_.Changed();
   engine_.TextChanged();
   const std::size_t after = told_ = engine_.Length();
@@ -50,7 +50,7 @@ void ResponseLine::bytesChanged() {
   // a paint would show the view as it was, and the paint of the caret's move
   // after them (the controller's, after every receive) would wait for the
   // next frame.
-  if (after > before && engine_.View() == view && engine_.VisibleEnd() <= before) return;
+  if (after > before && engine_.Scrolled() == scroll && engine_.VisibleEnd() <= before) return;
   changed();
 }
 

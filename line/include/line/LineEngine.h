@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "line/LineView.h"
+#include "line/Scroll.h"
 #include "line/TextSource.h"
 
 namespace line {
@@ -85,7 +85,7 @@ class LineEngine {
   int ViewWidth() const { return viewWidth_; }
   int Width(char32_t c) const { return widthOf_ ? std::max(widthOf_(c), 1) : 1; }
 
-  LineView View() const { return view_; }
+  Scroll Scrolled() const { return scroll_; }
   // x of the boundary before shown[shownPos] (see BoundaryX).
   int X(std::size_t shownPos) const;
   // The text position nearest to x; x is taken within one view width either
@@ -115,7 +115,7 @@ class LineEngine {
   std::size_t preeditCursor_ = 0;
   WidthOf widthOf_;
   int viewWidth_ = 0;
-  LineView view_;
+  Scroll scroll_;
   std::size_t length_ = 0;  // as of the last Reset or TextChanged
   std::size_t placements_ = 0;
 };

@@ -6,7 +6,7 @@
 
 namespace line {
 
-// What the line engine and the walks of LineView.h read: a text of size() characters, each one read by
+// What the line engine and the walks of Scroll.h read: a text of size() characters, each one read by
 // index. Reads come in short runs around a few points (the view, the caret),
 // so a source that keeps the piece last read answers them cheaply; none is
 // ever asked for more than a few thousand characters by one operation.

@@ -13,11 +13,11 @@ namespace line {
 // Which part of a one-line text is in view: the character at `first` starts
 // `x` pixels from the left edge of the view. x is above zero only when the
 // whole text is narrower than the view; it then sits at the right edge.
-struct LineView {
+struct Scroll {
   std::size_t first = 0;
   int x = 0;
 
-  friend bool operator==(const LineView&, const LineView&) = default;
+  friend bool operator==(const Scroll&, const Scroll&) = default;
 };
 
 // What the functions below walk: any TextSource (a string, the shown text of
@@ -34,10 +34,10 @@ concept CharWidth = requires(const WidthOf& widthOf, const Text& text, std::size
 // The x of the boundary before text[pos] (pos may be text.size()) when it is
 // inside [0, width]; a value below 0 or above width when it is out of view.
 template <TextSource Text, CharWidth<Text> WidthOf>
-int BoundaryX(const Text& text, const WidthOf& widthOf, int width, LineView view, std::size_t pos) {
-  if (pos < view.first) return -1;
-  int x = view.x;
-  for (std::size_t i = view.first; i < pos && x <= width; ++i) x += widthOf(text[i]);
+int BoundaryX(const Text& text, const WidthOf& widthOf, int width, Scroll scroll, std::size_t pos) {
+  if (pos < scroll.first) return -1;
+  int x = scroll.x;
+  for (std::size_t i = scroll.first; i < pos && x <= width; ++i) x += widthOf(text[i]);
   return x;
 }
 
@@ -61,7 +61,7 @@ std::optional<int> WidthIfFits(const Text& text, const WidthOf& widthOf, int wid
 // here takes them.
 template <typename Text, typename WidthOf>
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size_t pos) {
+Scroll EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size_t pos) {
   int covered = 0;
   std::size_t i = pos;
   while (i > 0 && covered < width) covered += widthOf(text[--i]);
@@ -77,7 +77,7 @@ LineView EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size
 // left after the end of the text. E.g. with every width 10, text "abcdef" in
 // a view of 30 and the caret at 6: first 3, x 0 ("def" shown).
 template <TextSource Text, CharWidth<Text> WidthOf>
-LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std::size_t caret, LineView current) {
+Scroll ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std::size_t caret, Scroll current) {
   using detail::EndingAt;
   // Every character is at least 1 wide, so a count of characters bounds a
   // width: a text, or a stretch from the view's start to the caret, with more
@@ -88,22 +88,22 @@ LineView ScrollToCaret(const Text& text, const WidthOf& widthOf, int width, std:
   const auto reach = static_cast<std::size_t>(std::max(width, 0));
   if (const auto total = text.size() <= reach ? detail::WidthIfFits(text, widthOf, width) : std::nullopt)
     return {0, width - *total};
-  LineView view{std::min<std::size_t>(current.first, text.size()), std::min(current.x, 0)};
-  if (caret > view.first && caret - view.first > reach + static_cast<std::size_t>(-view.x)) {
+  Scroll scroll{std::min<std::size_t>(current.first, text.size()), std::min(current.x, 0)};
+  if (caret > scroll.first && caret - scroll.first > reach + static_cast<std::size_t>(-scroll.x)) {
     return EndingAt(text, widthOf, width, caret);
   }
-  const int caretX = BoundaryX(text, widthOf, width, view, caret);
+  const int caretX = BoundaryX(text, widthOf, width, scroll, caret);
   if (caretX > width) return EndingAt(text, widthOf, width, caret);
-  if (caretX < 0) view = {caret, 0};
-  if (BoundaryX(text, widthOf, width, view, text.size()) < width) return EndingAt(text, widthOf, width, text.size());
-  return view;
+  if (caretX < 0) scroll = {caret, 0};
+  if (BoundaryX(text, widthOf, width, scroll, text.size()) < width) return EndingAt(text, widthOf, width, text.size());
+  return scroll;
 }
 
 // The boundary nearest to the point x, which may lie outside the view.
 template <TextSource Text, CharWidth<Text> WidthOf>
-std::size_t PositionAt(const Text& text, const WidthOf& widthOf, LineView view, int x) {
-  std::size_t i = std::min<std::size_t>(view.first, text.size());
-  int left = view.x;  // x of the boundary before text[i]
+std::size_t PositionAt(const Text& text, const WidthOf& widthOf, Scroll scroll, int x) {
+  std::size_t i = std::min<std::size_t>(scroll.first, text.size());
+  int left = scroll.x;  // x of the boundary before text[i]
   while (i > 0 && x < left) {
     const int w = widthOf(text[i - 1]);
     if (x >= left - w / 2) return i;
@@ -120,9 +120,9 @@ std::size_t PositionAt(const Text& text, const WidthOf& widthOf, LineView view, 
 
 // One past the last character that is at least partly visible.
 template <TextSource Text, CharWidth<Text> WidthOf>
-std::size_t VisibleEnd(const Text& text, const WidthOf& widthOf, int width, LineView view) {
-  std::size_t i = std::min<std::size_t>(view.first, text.size());
-  for (int x = view.x; i < text.size() && x < width; ++i) x += widthOf(text[i]);
+std::size_t VisibleEnd(const Text& text, const WidthOf& widthOf, int width, Scroll scroll) {
+  std::size_t i = std::min<std::size_t>(scroll.first, text.size());
+  for (int x = scroll.x; i < text.size() && x < width; ++i) x += widthOf(text[i]);
   return i;
 }
 
