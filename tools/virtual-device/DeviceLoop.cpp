@@ -27,13 +27,13 @@ timespec toTimespec(Clock::duration d) {
 
 class Device {
  public:
-  Device(const pty::PseudoTerminal& line, const Options& options)
+  Device(const pty::Pty& line, const Options& options)
       : line_(line), options_(options), nextTick_(Clock::now() + interval()) {}
 
   // Waits for the line, the next tick or a signal, then does what is due.
   void step(const sigset_t& waitMask) {
     if (!options_.quiet && Clock::now() >= nextTick_) tick();
-    pollfd poll{line_.masterFd(), events(), 0};
+    pollfd poll{line_.MasterFd(), events(), 0};
     const timespec timeout = toTimespec(nextTick_ - Clock::now());
     if (::ppoll(&poll, 1, options_.quiet ? nullptr : &timeout, &waitMask) < 0) return;  // a signal
     if ((poll.revents & POLLHUP) != 0) {
@@ -66,7 +66,7 @@ class Device {
   void echo() {
     char buffer[4096];
     while (pending_.size() < kMaxPending) {
-      const ssize_t n = ::read(line_.masterFd(), buffer, sizeof buffer);
+      const ssize_t n = ::read(line_.MasterFd(), buffer, sizeof buffer);
       if (n <= 0) return;
       pending_.append(buffer, static_cast<std::size_t>(n));
     }
@@ -74,7 +74,7 @@ class Device {
 
   void flush() {
     while (!pending_.empty()) {
-      const ssize_t n = ::write(line_.masterFd(), pending_.data(), pending_.size());
+      const ssize_t n = ::write(line_.MasterFd(), pending_.data(), pending_.size());
       if (n <= 0) return;
       pending_.erase(0, static_cast<std::size_t>(n));
     }
@@ -87,9 +87,9 @@ class Device {
   void hangUp(const sigset_t& waitMask) {
     if (clientPresent_) {
       char buffer[4096];
-      while (::read(line_.masterFd(), buffer, sizeof buffer) > 0) {
+      while (::read(line_.MasterFd(), buffer, sizeof buffer) > 0) {
       }
-      line_.discardUnreadOutput();
+      line_.DiscardUnreadOutput();
     }
     pending_.clear();
     clientPresent_ = false;
@@ -97,7 +97,7 @@ class Device {
     ::ppoll(nullptr, 0, &idle, &waitMask);
   }
 
-  const pty::PseudoTerminal& line_;
+  const pty::Pty& line_;
   const Options& options_;
   std::string pending_;  // bytes owed to the client, oldest first
   bool clientPresent_ = false;
@@ -112,7 +112,7 @@ std::string tickLine(unsigned number) {
   return "tick "s + std::to_string(number) + "\t\0\xE9\r\n"s;
 }
 
-void runDevice(const pty::PseudoTerminal& line, const Options& options, const volatile std::sig_atomic_t& stop,
+void runDevice(const pty::Pty& line, const Options& options, const volatile std::sig_atomic_t& stop,
                const sigset_t& waitMask) {
   Device device(line, options);
   while (stop == 0) device.step(waitMask);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DeviceOptions.h"
-#include "pty/PseudoTerminal.h"
+#include "pty/Pty.h"
 
 namespace virtual_device {
 
@@ -20,7 +20,7 @@ std::string tickLine(unsigned number);
 // blocks on a write: ticks are dropped while the client does not read, and echo waits.
 // The caller blocks its stop signals; the loop unblocks them only while waiting, through
 // `waitMask`, so a signal cannot slip in between checking `stop` and going to sleep.
-void runDevice(const pty::PseudoTerminal& line, const Options& options, const volatile std::sig_atomic_t& stop,
+void runDevice(const pty::Pty& line, const Options& options, const volatile std::sig_atomic_t& stop,
                const sigset_t& waitMask);
 
 }  // namespace virtual_device

@@ -14,7 +14,7 @@
 
 #include "DeviceLoop.h"
 #include "DeviceOptions.h"
-#include "pty/PseudoTerminal.h"
+#include "pty/Pty.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
   }
   try {
     const sigset_t waitMask = catchStopSignals();
-    const pty::PseudoTerminal line;
-    const DeviceLink link(options->linkPath, line.devicePath());
-    std::printf("%s\n", line.devicePath().c_str());
+    const pty::Pty line(pty::Pty::Slave::LeftToClients);
+    const DeviceLink link(options->linkPath, line.SlavePath());
+    std::printf("%s\n", line.SlavePath().c_str());
     std::fflush(stdout);
     virtual_device::runDevice(line, *options, stopRequested, waitMask);
   } catch (const std::system_error& error) {

@@ -10,8 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
+#include <system_error>
 
 // glibc has no termios2, which TCGETS2 fills: the kernel's own layout.
 // The size check below catches an architecture where it differs.
@@ -30,8 +29,12 @@ static_assert(_IOC_SIZE(TCGETS2) == sizeof(termios2));
 namespace pty {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error("pty: " + what + ": " + std::strerror(errno));
+[[noreturn]] void Fail(const std::string& what, int error = errno) {
+  throw std::system_error(error, std::generic_category(), "pty: " + what);
+}
+
+void CloseOnExec(int fd) {
+  if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) Fail("fcntl");
 }
 
 using Clock = std::chrono::steady_clock;
@@ -43,23 +46,37 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
 
 }  // namespace
 
-Pty::Pty() {
+// The line's settings live as long as the master, so the raw line set here
+// holds for every later client even when the slave is left to them.
+Pty::Pty(Slave slave) {
   termios raw{};
   cfmakeraw(&raw);
   char name[256] = {};
   if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) Fail("openpty");
-  slavePath_ = name;
-  if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) Fail("fcntl");
+  try {
+    slavePath_ = name;
+    CloseOnExec(master_);
+    CloseOnExec(slave_);
+    if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) Fail("fcntl");
+  } catch (...) {
+    close(master_);
+    close(slave_);
+    throw;
+  }
+  if (slave == Slave::LeftToClients) {
+    close(slave_);
+    slave_ = -1;
+  }
 }
 
 Pty::~Pty() {
   HangUp();
-  close(slave_);
+  if (slave_ >= 0) close(slave_);
 }
 
 void Pty::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (!WaitFor(POLLOUT, std::chrono::seconds(5))) throw std::runtime_error("pty: write timed out");
+    if (!WaitFor(POLLOUT, std::chrono::seconds(5))) Fail("write", ETIMEDOUT);
     const ssize_t written = write(master_, bytes.data(), bytes.size());
     if (written < 0 && errno != EAGAIN && errno != EINTR) Fail("write");
     if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -93,6 +110,13 @@ std::string Pty::ReadExactly(std::size_t count, std::chrono::milliseconds timeou
     bytes += more;
   }
   return bytes;
+}
+
+void Pty::DiscardUnreadOutput() const {
+  const int fd = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;  // a new client holds the line exclusively: nothing old is left to drop
+  tcflush(fd, TCIFLUSH);
+  close(fd);
 }
 
 void Pty::HangUp() {
@@ -140,7 +164,7 @@ void Pty::DrainSlave(std::size_t count) {
   while (count > 0) {
     const ssize_t got = read(slave_, buffer, sizeof buffer);
     if (got < 0 && errno != EINTR) Fail("read");
-    if (got == 0) throw std::runtime_error("pty: the master closed early");
+    if (got == 0) Fail("the master closed early", EIO);
     if (got > 0) count -= std::min(count, static_cast<std::size_t>(got));
   }
 }

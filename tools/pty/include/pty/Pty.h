@@ -7,18 +7,33 @@
 
 namespace pty {
 
-// A pseudo-terminal pair for tests: the program under test opens SlavePath()
-// as its serial device, the test plays the device on the master side. The
-// line starts raw, so bytes pass unchanged both ways. Failures throw
-// std::runtime_error.
+// A pseudo-terminal that plays a serial device: a program opens SlavePath()
+// as its serial device, and the owner plays the device on the master side,
+// either through the calls below (a test or benchmark) or on MasterFd() (the
+// virtual device). The line starts raw, so bytes pass unchanged both ways (no
+// echo by the line discipline, no CR/LF translation, no signal characters);
+// the master is non-blocking. Failures throw std::system_error with the
+// system's reason.
 class Pty {
  public:
-  Pty();
+  // Who keeps the slave side open.
+  enum class Slave {
+    // This object, for its whole life: the master keeps working while the
+    // program under test has the device closed, and the line's settings can
+    // be read (LineSpeed and the other calls on the slave side).
+    Held,
+    // Only the clients: the master reports a hang-up whenever none has the
+    // device open, as a device that outlives its clients needs to know.
+    LeftToClients,
+  };
+
+  explicit Pty(Slave slave = Slave::Held);
   ~Pty();
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
   const std::string& SlavePath() const { return slavePath_; }
+  int MasterFd() const { return master_; }
 
   // Sends bytes to the slave side. A reader on the same thread cannot drain
   // the pty meanwhile, so such tests keep writes within a few kilobytes.
@@ -34,13 +49,18 @@ class Pty {
   // what came.
   std::string ReadExactly(std::size_t count, std::chrono::milliseconds timeout);
 
-  // Reads `count` bytes from the slave side and throws them away: a plain
-  // reader, for comparing the program's intake with the pty's own.
-  void DrainSlave(std::size_t count);
+  // Drops what was sent to the slave side and never read, as a serial driver
+  // drops its buffers when the port closes, so the next client does not start
+  // with old bytes.
+  void DiscardUnreadOutput() const;
 
   // Closes the master: the slave side sees a hang-up, as when a device goes away.
   void HangUp();
 
+  // On a held slave only:
+  // Reads `count` bytes from the slave side and throws them away: a plain
+  // reader, for comparing the program's intake with the pty's own.
+  void DrainSlave(std::size_t count);
   // The line as the program under test set it: the speed in bits per second
   // (custom rates included) and the number of stop bits, 1 or 2.
   unsigned LineSpeed() const;
@@ -54,8 +74,6 @@ class Pty {
   bool WaitFor(short events, std::chrono::milliseconds timeout) const;
 
   int master_ = -1;
-  // Held open so that the master keeps working while the program under test
-  // has the slave closed.
   int slave_ = -1;
   std::string slavePath_;
 };
