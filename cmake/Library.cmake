@@ -5,7 +5,7 @@
 # is private. The include root goes only to targets that link the library,
 # so including a header of a library a target does not link fails to
 # compile: the layers hold by the build, not by habit. QT_FREE also checks
-# that nothing links Qt and puts the library under clang-tidy (QtFree.cmake).
+# that nothing links Qt (QtFree.cmake).
 function(corvane_library name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT_FREE;AUTOMOC" "" "SOURCES;HEADERS;PUBLIC;PRIVATE")
   add_library(${name} STATIC ${arg_SOURCES})

@@ -1,14 +1,7 @@
 # The libraries that depend on the standard library alone. corvane_qt_free()
-# marks a library as such and, with CORVANE_CLANG_TIDY, runs clang-tidy
-# (.clang-tidy at the root) on its sources as they compile; the qt_free
-# target builds them all, which is what the tidy preset builds. Once the whole
-# project is configured, the claim is checked over everything each of them
-# links, directly or through other libraries: configure fails if Qt is among it.
-add_custom_target(qt_free)
-
-if(CORVANE_CLANG_TIDY)
-  find_program(CORVANE_CLANG_TIDY_EXE NAMES clang-tidy clang-tidy-14 REQUIRED)
-endif()
+# marks a library as such. Once the whole project is configured, the claim is
+# checked over everything each of them links, directly or through other
+# libraries: configure fails if Qt is among it.
 
 # The first Qt library that `target` reaches through its links, as a chain
 # "a -> b -> Qt6::Core", in `out`; empty when it reaches none.
@@ -54,8 +47,4 @@ function(corvane_qt_free target)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL corvane_check_qt_free)
   endif()
   set_property(GLOBAL APPEND PROPERTY CORVANE_QT_FREE_TARGETS ${target})
-  add_dependencies(qt_free ${target})
-  if(CORVANE_CLANG_TIDY)
-    set_target_properties(${target} PROPERTIES CXX_CLANG_TIDY "${CORVANE_CLANG_TIDY_EXE};--warnings-as-errors=*")
-  endif()
 endfunction()

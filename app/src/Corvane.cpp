@@ -13,7 +13,7 @@
 
 namespace app {
 
-Corvane::Corvane(serial::PortMap ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_, strReceived_) {
+Corvane::Corvane(const serial::PortMap& ports) : MSComm1_(ports), controller_(frmMain_, MSComm1_, strReceived_) {
   frmMain_.setWindowIcon(ProgramIcon());
   // In the ASCII view's notation, so that no control character of a path acts.
   for (int n = 1; n <= terminal::kPortCount; ++n) {

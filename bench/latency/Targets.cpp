@@ -32,6 +32,7 @@ pid_t Spawn(const std::vector<std::string>& args, int out) {
   if (pid == 0) {
     if (out >= 0) dup2(out, STDOUT_FILENO);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

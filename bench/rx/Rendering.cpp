@@ -8,7 +8,7 @@ namespace {
 
 // Small enough that a slice's rendering stays below the allocator's mmap
 // threshold and so never shows up in the memory measured around it.
-constexpr std::size_t kSlice = 16 * 1024;
+constexpr std::size_t kSlice = std::size_t{16} * 1024;
 
 }  // namespace
 

@@ -31,6 +31,7 @@ Pair Over(const std::vector<Run>& runs, const Quantity& quantity,
   Pair pair;
   for (const int view : {0, 1}) {
     std::vector<double> values;
+    values.reserve(runs.size());
     for (const Run& run : runs) values.push_back(quantity(run, view));
     (view == 0 ? pair.ascii : pair.hex) = combine(values);
   }
@@ -196,6 +197,7 @@ void AddBreakdown(ViewTable& table, const std::vector<Run>& runs) {
 
 std::vector<double> Percents(const std::vector<CpuShare>& shares) {
   std::vector<double> percents;
+  percents.reserve(shares.size());
   for (const CpuShare& share : shares) percents.push_back(share.percent());
   return percents;
 }
@@ -228,6 +230,7 @@ void PrintPaced(std::ostream& out, const Pace& pace, const std::vector<CpuShare>
   row("Corvane", terminal);
   table.print(out);
   std::vector<double> paints;
+  paints.reserve(terminal.size());
   for (const CpuShare& share : terminal) paints.push_back(static_cast<double>(share.paints) / share.wallSeconds);
   out << "response line paints a second, median " << Fixed(Median(paints), 1) << '\n';
   figures.add("response line paints a second", Median(paints), "");

@@ -65,10 +65,10 @@ void Table::print(std::ostream& out) const {
   }
 }
 
-std::string Figures::add(std::string name, double value, std::string unit, Target target) {
+std::string Figures::add(const std::string& name, double value, const std::string& unit, Target target) {
   const bool met = target.met(value);
   missed_ = missed_ || !met;
-  const std::string status = !target.any() ? "-" : met ? "ok" : "MISSED";
+  std::string status = !target.any() ? "-" : met ? "ok" : "MISSED";
   char text[64];
   std::snprintf(text, sizeof text, "%.6g", value);
   lines_.push_back("figure\t" + name + '\t' + text + '\t' + unit + '\t' + target.text() + '\t' + status);

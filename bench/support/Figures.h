@@ -57,7 +57,7 @@ class Table {
 class Figures {
  public:
   // Returns the status written for it.
-  std::string add(std::string name, double value, std::string unit, Target target = {});
+  std::string add(const std::string& name, double value, const std::string& unit, Target target = {});
   void print(std::ostream& out) const;
   bool missed() const { return missed_; }
 

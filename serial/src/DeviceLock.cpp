@@ -81,8 +81,8 @@ terminal::SerialError LockNameTooLong(const std::string& device, std::size_t len
 // however it was named. A relative name is read as Qt reads it: one that
 // starts with ./ or ../ from the current folder, any other under /dev.
 std::string RealNode(const std::string& device) {
-  const bool as_given = device.starts_with('/') || device.starts_with("./") || device.starts_with("../");
-  const std::string path = as_given ? device : "/dev/" + device;
+  const bool asGiven = device.starts_with('/') || device.starts_with("./") || device.starts_with("../");
+  const std::string path = asGiven ? device : "/dev/" + device;
   const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
   if (!real) throw std::system_error(errno, std::generic_category(), device);
   return real.get();
@@ -248,8 +248,8 @@ std::optional<pid_t> LockOwner(std::string_view text) {
   return static_cast<pid_t>(id);
 }
 
-std::optional<pid_t> FlockHolder(std::string_view proc_locks, dev_t device, ino_t inode) {
-  std::istringstream lines{std::string(proc_locks)};
+std::optional<pid_t> FlockHolder(std::string_view procLocks, dev_t device, ino_t inode) {
+  std::istringstream lines{std::string(procLocks)};
   for (std::string line; std::getline(lines, line);) {
     // "1: FLOCK  ADVISORY  WRITE 4242 00:1e:3 0 EOF"; a waiter's line has "->" after the number.
     std::istringstream fields(line);

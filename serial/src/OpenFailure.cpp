@@ -7,7 +7,7 @@
 namespace serial {
 namespace {
 
-terminal::SerialError NotAvailable(std::string description) {
+terminal::SerialError NotAvailable(const std::string& description) {
   return terminal::SerialError(terminal::kPortNotAvailable, description);
 }
 

@@ -31,16 +31,16 @@ bool IsUnknownPort(const std::filesystem::path& entry) {
 
 }  // namespace
 
-PortMap::PortMap(std::vector<std::string> devices, std::string lock_folder)
-    : devices_(std::move(devices)), lockFolder_(std::move(lock_folder)) {}
+PortMap::PortMap(std::vector<std::string> devices, std::string lockFolder)
+    : devices_(std::move(devices)), lockFolder_(std::move(lockFolder)) {}
 
 PortMap PortMap::FromEnvironment() {
-  std::string lock_folder =
+  std::string lockFolder =
       qEnvironmentVariableIsSet("CORVANE_LOCK_DIR") ? qgetenv("CORVANE_LOCK_DIR").toStdString() : SystemLockFolder();
   if (qEnvironmentVariableIsSet("CORVANE_PORTS")) {
-    return PortMap(ParsePortList(qgetenv("CORVANE_PORTS").toStdString()), std::move(lock_folder));
+    return PortMap(ParsePortList(qgetenv("CORVANE_PORTS").toStdString()), std::move(lockFolder));
   }
-  return PortMap(SystemDevices(), std::move(lock_folder));
+  return PortMap(SystemDevices(), std::move(lockFolder));
 }
 
 std::string PortMap::Device(int n) const {
@@ -53,10 +53,10 @@ std::vector<std::string> PortMap::Ignored() const {
   return {devices_.begin() + terminal::kPortCount, devices_.end()};
 }
 
-std::vector<std::string> ListSerialDevices(const std::string& class_folder) {
+std::vector<std::string> ListSerialDevices(const std::string& classFolder) {
   std::vector<std::string> devices;
   std::error_code failed;
-  for (const auto& entry : std::filesystem::directory_iterator(class_folder, failed)) {
+  for (const auto& entry : std::filesystem::directory_iterator(classFolder, failed)) {
     std::error_code missing;
     if (!std::filesystem::exists(entry.path() / "device" / "driver", missing) || IsUnknownPort(entry.path())) continue;
     devices.push_back("/dev/" + entry.path().filename().string());

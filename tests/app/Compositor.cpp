@@ -27,7 +27,7 @@ std::string EntryStartingWith(const std::filesystem::path& folder, const std::st
                               const std::string& notEnding = "") {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    const std::string name = entry.path().filename().string();
+    std::string name = entry.path().filename().string();
     if (name.starts_with(prefix) && (notEnding.empty() || !name.ends_with(notEnding))) return name;
   }
   return "";
@@ -47,7 +47,8 @@ QJsonObject WindowOf(const QJsonObject& node, qint64 pid) {
 
 }  // namespace
 
-const char* Compositor::kMissing = "needs sway, weston, wtype and wl-clipboard (scripts/install-deps installs them)";
+const char* const Compositor::kMissing =
+    "needs sway, weston, wtype and wl-clipboard (scripts/install-deps installs them)";
 
 bool Compositor::Installed() {
   for (const char* tool :

@@ -25,7 +25,7 @@ class Compositor {
 
   // Whether sway, weston and the client tools (swaymsg, wtype, wl-paste, wl-copy) are there.
   static bool Installed();
-  static const char* kMissing;  // what to install when they are not
+  static const char* const kMissing;  // what to install when they are not
 
   explicit Compositor(Kind kind = Kind::Sway);
   ~Compositor();  // ends the compositor unless Stop() did

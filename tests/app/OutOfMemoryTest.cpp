@@ -48,7 +48,7 @@ TEST_P(OutOfMemoryTest, WhileReceivingTheLineClosesWhatCameIsKeptAndTheProgramAn
   ASSERT_EQ(corvane.readLine(10s), "connected");
 
   testkit::Background flood([&](std::stop_token stop) {
-    const std::string chunk(64 * 1024, '\x01');  // "\x01" on screen: four characters a byte
+    const std::string chunk(std::size_t{64} * 1024, '\x01');  // "\x01" on screen: four characters a byte
     while (!stop.stop_requested()) device.WriteSome(chunk, 50ms);
   });
   const auto message = corvane.readLineStartingWith("message ", 60s);

@@ -44,7 +44,7 @@ class SaveFailureTest : public testing::Test {
     EXPECT_TRUE(under_test::WaitUntilReceived(corvane, count));
     if (limit) limit(corvane.pid());
     corvane.writeLine("save " + (folder_ / "received.bin").string());
-    const std::string message = corvane.readLineStartingWith("message ", 20s).value_or("(none: the program died)");
+    std::string message = corvane.readLineStartingWith("message ", 20s).value_or("(none: the program died)");
     EXPECT_EQ(under_test::Status(corvane), "status Connected|" + std::to_string(count));
     corvane.closeInput();
     EXPECT_EQ(corvane.waitForExit(10s), 0);
@@ -64,8 +64,8 @@ class SaveFailureTest : public testing::Test {
 };
 
 TEST_F(SaveFailureTest, PastTheFileSizeLimitSaysFileTooLargeAndLeavesNoFile) {
-  const std::string message = receiveAndSave(256 * 1024, [](pid_t pid) {
-    const rlimit limit{64 * 1024, 64 * 1024};
+  const std::string message = receiveAndSave(std::size_t{256} * 1024, [](pid_t pid) {
+    const rlimit limit{rlim_t{64} * 1024, rlim_t{64} * 1024};
     ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
   });
   EXPECT_EQ(message, failedSave("File too large"));
@@ -75,7 +75,7 @@ TEST_F(SaveFailureTest, PastTheFileSizeLimitSaysFileTooLargeAndLeavesNoFile) {
 TEST_F(SaveFailureTest, OnADiskThatFillsUpHalfwaySaysNoSpaceAndLeavesNoFile) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   if (!mountSmallDisk("256k")) GTEST_SKIP() << "mounting a small tmpfs failed: " << std::strerror(errno);
-  const std::string message = receiveAndSave(1024 * 1024);
+  const std::string message = receiveAndSave(std::size_t{1024} * 1024);
   EXPECT_EQ(message, failedSave("No space left on device"));
   EXPECT_TRUE(folderEmpty());
 }

@@ -49,7 +49,7 @@ TEST_P(ReceivedTextTest, EveryRangeAndEveryCharacterIsThatOfTheWholeRendering) {
   EXPECT_EQ(text.Render(10, 5), "");
   // Single characters, read in runs and in jumps, as the engine reads them.
   for (int i = 0; i < 3000; ++i) {
-    const std::size_t pos = i % 3 == 0 ? generator() % whole.size() : (i * 37) % whole.size();
+    const std::size_t pos = i % 3 == 0 ? generator() % whole.size() : (static_cast<std::size_t>(i) * 37) % whole.size();
     ASSERT_EQ(text[pos], static_cast<unsigned char>(whole[pos])) << pos;
   }
 }

@@ -34,9 +34,9 @@ inline std::u32string Typed(std::string_view text) {
 
 // Random strings over `alphabet`, the same on every run.
 template <typename Alphabet>
-auto RandomStrings(const Alphabet& alphabet, std::size_t max_length) {
+auto RandomStrings(const Alphabet& alphabet, std::size_t maxLength) {
   std::mt19937 random(20240917);
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::uniform_int_distribution<std::size_t> length(0, maxLength);
   std::vector<std::basic_string<typename Alphabet::value_type>> strings(500);
   for (auto& s : strings) s = RandomString(random, alphabet, length(random));
   return strings;

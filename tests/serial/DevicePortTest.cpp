@@ -154,15 +154,15 @@ TEST(DevicePortTest, RefusesSettingsItCannotCarryOut) {
 TEST(DevicePortTest, SaysWhyADeviceCannotBeOpened) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::string regular_file = dir.filePath("file").toStdString();
-  QFile file(QString::fromStdString(regular_file));
+  const std::string regularFile = dir.filePath("file").toStdString();
+  QFile file(QString::fromStdString(regularFile));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   const struct {
     std::string device;
     const char* words;
   } cases[] = {
       {dir.filePath("missing").toStdString(), "no such device"},
-      {regular_file, "is not a serial device"},
+      {regularFile, "is not a serial device"},
       {"/dev/null", "is not a serial device"},
       {dir.path().toStdString(), "is a directory, not a serial device"},
   };
@@ -337,9 +337,9 @@ TEST(DevicePortTest, ClosingHandsTheDriverWhatItHasRoomForOfTheQueue) {
   // Room again, and no pass of the event loop to use it: only the close can.
   const std::string drained = pty.ReadExactly(filled, 5s);
   ASSERT_GE(drained.size(), filled);
-  const std::string taken_at_once = drained.substr(filled);
+  const std::string takenAtOnce = drained.substr(filled);
   port.SetPortOpen(false);
-  const std::string arrived = taken_at_once + pty.ReadExactly(queued.size() - taken_at_once.size(), 2s);
+  const std::string arrived = takenAtOnce + pty.ReadExactly(queued.size() - takenAtOnce.size(), 2s);
   EXPECT_EQ(arrived.size(), queued.size());
   EXPECT_TRUE(arrived == queued);
 }
@@ -379,9 +379,9 @@ TEST(DevicePortTest, HangUpClosesThePortOnceAndGoesQuiet) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !line.events().empty(); }, kWaitMs));
   // A poll of the hung-up line that went on would report it hundreds of
   // times a millisecond, and keep a core busy.
-  const auto cpu_at_loss = CpuTime();
+  const auto cpuAtLoss = CpuTime();
   EXPECT_FALSE(QTest::qWaitFor([&] { return line.events().size() > 1; }, 300));
-  EXPECT_LT(CpuTime() - cpu_at_loss, 100ms) << "the hung-up line kept being polled";
+  EXPECT_LT(CpuTime() - cpuAtLoss, 100ms) << "the hung-up line kept being polled";
 
   EXPECT_EQ(line.events(), std::vector<int>{terminal::kEventLineLost});
   EXPECT_FALSE(line.port().PortOpen());

@@ -114,6 +114,7 @@ class Child {
  public:
   explicit Child(const std::vector<std::string>& args, const posix_spawn_file_actions_t* files = nullptr) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     if (posix_spawnp(&pid_, argv[0], files, nullptr, argv.data(), environ) != 0) pid_ = -1;

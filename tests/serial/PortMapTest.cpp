@@ -83,12 +83,12 @@ TEST(PortMapTest, IgnoresDevicesPastTheLastPort) {
 
 TEST(PortMapTest, TakesTheVariableWhenSet) {
   const QByteArray saved = qgetenv("CORVANE_PORTS");
-  const bool was_set = qEnvironmentVariableIsSet("CORVANE_PORTS");
+  const bool wasSet = qEnvironmentVariableIsSet("CORVANE_PORTS");
   qputenv("CORVANE_PORTS", ",/dev/pts/7");
   const PortMap listed = PortMap::FromEnvironment();
   qputenv("CORVANE_PORTS", "");
   const PortMap empty = PortMap::FromEnvironment();
-  if (was_set) {
+  if (wasSet) {
     qputenv("CORVANE_PORTS", saved);
   } else {
     qunsetenv("CORVANE_PORTS");
@@ -101,12 +101,12 @@ TEST(PortMapTest, TakesTheVariableWhenSet) {
 
 TEST(PortMapTest, TheLockFolderIsTheSystemsUnlessTheEnvironmentNamesOne) {
   const QByteArray saved = qgetenv("CORVANE_LOCK_DIR");
-  const bool was_set = qEnvironmentVariableIsSet("CORVANE_LOCK_DIR");
+  const bool wasSet = qEnvironmentVariableIsSet("CORVANE_LOCK_DIR");
   qunsetenv("CORVANE_LOCK_DIR");
   const PortMap system = PortMap::FromEnvironment();
   qputenv("CORVANE_LOCK_DIR", "/tmp/locks");
   const PortMap chosen = PortMap::FromEnvironment();
-  if (was_set) {
+  if (wasSet) {
     qputenv("CORVANE_LOCK_DIR", saved);
   } else {
     qunsetenv("CORVANE_LOCK_DIR");

@@ -40,7 +40,7 @@ class ControllerTest : public ::testing::Test {
   }
   void clickSend() { window.deliver({Kind::SendClick, 1}); }
   void clickClear(int index) { window.deliver({Kind::ClearClick, index}); }
-  void arrive(std::string bytes) { port.arrive(std::move(bytes)); }
+  void arrive(const std::string& bytes) { port.arrive(bytes); }
   void loseLine(std::string why) { port.loseLine(std::move(why)); }
 
   const TerminalState& state() const { return controller.state(); }

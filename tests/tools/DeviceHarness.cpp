@@ -23,13 +23,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-int msLeft(Clock::time_point deadline) {
+int MsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 // Appends what one read gives; false when there was nothing.
-bool readSome(int fd, std::string& into) {
+bool ReadSome(int fd, std::string& into) {
   char buffer[4096];
   const ssize_t n = ::read(fd, buffer, sizeof buffer);
   if (n <= 0) return false;
@@ -67,8 +67,8 @@ std::string DeviceProcess::readDevicePath() {
   const auto deadline = Clock::now() + 5s;
   std::string out;
   pollfd poll{stdout_, POLLIN, 0};
-  while (out.find('\n') == std::string::npos && Clock::now() < deadline && ::poll(&poll, 1, msLeft(deadline)) > 0)
-    if (!readSome(stdout_, out)) break;
+  while (out.find('\n') == std::string::npos && Clock::now() < deadline && ::poll(&poll, 1, MsLeft(deadline)) > 0)
+    if (!ReadSome(stdout_, out)) break;
   const auto end = out.find('\n');
   return end == std::string::npos ? std::string() : out.substr(0, end);
 }
@@ -127,7 +127,7 @@ std::string Client::readBytes(std::size_t count, std::chrono::milliseconds limit
   const auto deadline = Clock::now() + limit;
   std::string in;
   pollfd poll{fd_, POLLIN, 0};
-  while (in.size() < count && Clock::now() < deadline && ::poll(&poll, 1, msLeft(deadline)) > 0) readSome(fd_, in);
+  while (in.size() < count && Clock::now() < deadline && ::poll(&poll, 1, MsLeft(deadline)) > 0) ReadSome(fd_, in);
   return in;
 }
 
@@ -139,7 +139,7 @@ std::string Client::readUntil(const std::function<bool(const std::string&)>& don
                               std::chrono::milliseconds limit) const {
   const auto deadline = Clock::now() + limit;
   std::string in;
-  while (!done(in) && Clock::now() < deadline) in += readBytes(1, std::chrono::milliseconds(msLeft(deadline)));
+  while (!done(in) && Clock::now() < deadline) in += readBytes(1, std::chrono::milliseconds(MsLeft(deadline)));
   return in;
 }
 
@@ -149,12 +149,12 @@ std::string Client::exchange(const std::string& bytes, std::chrono::milliseconds
   std::string in;
   while (in.size() < bytes.size() && Clock::now() < deadline) {
     pollfd poll{fd_, static_cast<short>(POLLIN | (written < bytes.size() ? POLLOUT : 0)), 0};
-    if (::poll(&poll, 1, msLeft(deadline)) <= 0) break;
+    if (::poll(&poll, 1, MsLeft(deadline)) <= 0) break;
     if ((poll.revents & POLLOUT) != 0) {
       const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
     }
-    if ((poll.revents & POLLIN) != 0) readSome(fd_, in);
+    if ((poll.revents & POLLIN) != 0) ReadSome(fd_, in);
   }
   return in;
 }

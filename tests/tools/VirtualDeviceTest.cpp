@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-std::string everyByteValue(int repeats) {
+std::string EveryByteValue(int repeats) {
   std::string bytes;
   for (int r = 0; r < repeats; ++r)
     for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
@@ -25,7 +25,7 @@ std::string everyByteValue(int repeats) {
 const std::regex kTick("tick ([0-9]+)\t\0\xE9\r\n"s);
 
 // The tick number, or -1 if the line is not a whole tick.
-long tickNumber(const std::string& line) {
+long TickNumber(const std::string& line) {
   std::smatch match;
   return std::regex_match(line, match, kTick) ? std::stol(match[1]) : -1;
 }
@@ -46,11 +46,11 @@ TEST(VirtualDeviceTest, SendsOneWholeTickPerIntervalWithTextTabZeroHighByteAndCr
   long last = 0;
   for (int i = 0; i < 3; ++i) {
     const std::string line = client.readUntil("\r\n", 10s);
-    ASSERT_GT(tickNumber(line), 0) << i << ": " << line;
+    ASSERT_GT(TickNumber(line), 0) << i << ": " << line;
     if (i > 0) {
-      EXPECT_EQ(tickNumber(line), last + 1) << line;
+      EXPECT_EQ(TickNumber(line), last + 1) << line;
     }
-    last = tickNumber(line);
+    last = TickNumber(line);
   }
 }
 
@@ -60,7 +60,7 @@ TEST(VirtualDeviceTest, EchoesEveryByteValueUnchangedOverItsRawLine) {
   ASSERT_TRUE(client.isOpen());
 
   // More than the line and the echo queue hold at once, so the echo is throttled on the way.
-  const std::string bytes = everyByteValue(512);
+  const std::string bytes = EveryByteValue(512);
   EXPECT_TRUE(client.exchange(bytes, 10s) == bytes);
 }
 
@@ -69,11 +69,11 @@ TEST(VirtualDeviceTest, KeepsEchoWhileTheClientStopsReadingAndStaysResponsive) {
   const Client client(device.path);
   ASSERT_TRUE(client.isOpen());
 
-  const std::string taken = client.stuff(everyByteValue(4));
+  const std::string taken = client.stuff(EveryByteValue(4));
   ASSERT_FALSE(taken.empty());
   EXPECT_TRUE(client.readBytes(taken.size() + 1, 2s) == taken);
 
-  client.stuff(everyByteValue(4));  // full again: the device must still take a stop signal
+  client.stuff(EveryByteValue(4));  // full again: the device must still take a stop signal
   device.process.signal(SIGTERM);
   EXPECT_EQ(device.process.waitForExit(2s), 0);
 }
@@ -83,7 +83,7 @@ TEST(VirtualDeviceTest, DropsWholeTicksWhileTheClientDoesNotRead) {
   const Client client(device.path);
   ASSERT_TRUE(client.isOpen());
 
-  const long before = tickNumber(client.readUntil("\r\n", 2s));
+  const long before = TickNumber(client.readUntil("\r\n", 2s));
   ASSERT_GT(before, 0);
   // Unread echo fills the line, so the ticks due meanwhile find no room.
   const std::string taken = client.stuff(std::string(4096, 'x'));

@@ -316,7 +316,7 @@ TEST_F(OutputLineTest, AKeyTypedJustAfterABlinkIsPaintedAtOnce) {
 }
 
 TEST_F(OutputLineTest, ATenMegabyteLineEditsAtBothEnds) {
-  const std::u32string big(10'000'000, U'7');
+  const std::u32string big(10'000'000, U'7');  // NOLINT(bugprone-string-constructor): the line is meant to be long
   line_.setText(big);
   type("!");
   key(Qt::Key_Home);

@@ -86,7 +86,7 @@ struct Real {
     const std::size_t start = line.engine().SelectionStart();
     return {line.text(), start, line.engine().SelectionEnd() - start};
   }
-  void type(std::u32string text) { window.outputLine()->setText(text); }
+  void type(const std::u32string& text) { window.outputLine()->setText(text); }
   OutputShown output() const {
     const line::LineEngine& engine = window.outputLine()->engine();
     return {window.outputLine()->text(), engine.SelectionStart(), engine.SelectionEnd() - engine.SelectionStart()};

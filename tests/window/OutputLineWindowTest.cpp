@@ -33,7 +33,7 @@ using namespace std::string_literals;
 class OutputLineWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(wired_.showActive());
+    ASSERT_TRUE(wired.showActive());
     ASSERT_EQ(QApplication::focusWidget(), line());
   }
 
@@ -56,9 +56,9 @@ class OutputLineWindowTest : public ::testing::Test {
   }
   std::string lastWritten() const { return port.written.empty() ? "(nothing)" : port.written.back(); }
 
-  testkit::WindowOnFakePort wired_;
-  FakePort& port = wired_.port;
-  window::QtMainWindow& frmMain = wired_.frmMain;
+  testkit::WindowOnFakePort wired;
+  FakePort& port = wired.port;
+  window::QtMainWindow& frmMain = wired.frmMain;
 };
 
 struct FocusPath {
@@ -173,7 +173,7 @@ TEST_F(OutputLineWindowTest, OnlyARealFocusLossCommitsAndOnlyARealReturnSelectsA
     type("half");
     path.go(*this);
     ASSERT_EQ(QApplication::focusWidget(), line());
-    EXPECT_EQ(wired_.controller.state().strOutput, path.commits ? "half" : "");
+    EXPECT_EQ(wired.controller.state().strOutput, path.commits ? "half" : "");
     EXPECT_EQ(line()->selectedText(), path.reselects ? U"half" : U"");
     type("Line");
     clickSend();
@@ -190,7 +190,7 @@ TEST_F(OutputLineWindowTest, OnlyARealFocusLossCommitsAndOnlyARealReturnSelectsA
 // offscreen platform has no grab; this pins the sequence itself, once with
 // the menu bar still in keyboard mode (one Esc), once after leaving it (two).
 TEST_F(OutputLineWindowTest, SendAfterALargePasteAndAKeyboardMenuSendsThePastedBytes) {
-  const std::string pasted(10'000'000, 'A');
+  const std::string pasted(10'000'000, 'A');  // NOLINT(bugprone-string-constructor): the paste is meant to be large
   for (const int escapes : {1, 2}) {
     SCOPED_TRACE(escapes);
     port.written.clear();

@@ -50,7 +50,7 @@ class FileSizeLimit {
 // is told why and no file is left, the temporary one included. 64 KiB: more
 // than the file's 16 KiB write buffer, so the write itself meets the limit.
 TEST(SaveBytesTest, AFailureToOpenOrToWriteSaysWhyAndLeavesNoFile) {
-  const std::string bytes(64 * 1024, 'b');
+  const std::string bytes(std::size_t{64} * 1024, 'b');
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));

@@ -15,12 +15,12 @@ using namespace std::chrono_literals;
 
 // Echo stops reading once this much waits for the client, so a client that writes but
 // never reads is throttled instead of growing our memory.
-constexpr std::size_t kMaxPending = 64 * 1024;
+constexpr std::size_t kMaxPending = std::size_t{64} * 1024;
 // With no client the master reports a hang-up at once on every poll; sleep this long
 // between looks so the device idles instead of spinning.
 constexpr auto kIdleWait = 50ms;
 
-timespec toTimespec(Clock::duration d) {
+timespec ToTimespec(Clock::duration d) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(d, Clock::duration::zero()));
   return {static_cast<time_t>(ns.count() / 1'000'000'000), static_cast<long>(ns.count() % 1'000'000'000)};
 }
@@ -34,7 +34,7 @@ class Device {
   void step(const sigset_t& waitMask) {
     if (!options_.quiet && Clock::now() >= nextTick_) tick();
     pollfd poll{line_.MasterFd(), events(), 0};
-    const timespec timeout = toTimespec(nextTick_ - Clock::now());
+    const timespec timeout = ToTimespec(nextTick_ - Clock::now());
     if (::ppoll(&poll, 1, options_.quiet ? nullptr : &timeout, &waitMask) < 0) return;  // a signal
     if ((poll.revents & POLLHUP) != 0) {
       hangUp(waitMask);
@@ -59,7 +59,7 @@ class Device {
   // not read loses ticks, never parts of them.
   void tick() {
     ++ticks_;
-    if (clientPresent_ && pending_.empty()) pending_ = tickLine(ticks_);
+    if (clientPresent_ && pending_.empty()) pending_ = TickLine(ticks_);
     nextTick_ = std::max(nextTick_ + interval(), Clock::now());
   }
 
@@ -93,7 +93,7 @@ class Device {
     }
     pending_.clear();
     clientPresent_ = false;
-    const timespec idle = toTimespec(kIdleWait);
+    const timespec idle = ToTimespec(kIdleWait);
     ::ppoll(nullptr, 0, &idle, &waitMask);
   }
 
@@ -107,12 +107,12 @@ class Device {
 
 }  // namespace
 
-std::string tickLine(unsigned number) {
+std::string TickLine(unsigned number) {
   using namespace std::string_literals;
   return "tick "s + std::to_string(number) + "\t\0\xE9\r\n"s;
 }
 
-void runDevice(const pty::Pty& line, const Options& options, const volatile std::sig_atomic_t& stop,
+void RunDevice(const pty::Pty& line, const Options& options, const volatile std::sig_atomic_t& stop,
                const sigset_t& waitMask) {
   Device device(line, options);
   while (stop == 0) device.step(waitMask);

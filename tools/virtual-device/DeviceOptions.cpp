@@ -7,7 +7,7 @@
 namespace virtual_device {
 namespace {
 
-std::optional<int> positiveInt(std::string_view text) {
+std::optional<int> PositiveInt(std::string_view text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size() || value <= 0) return std::nullopt;
@@ -16,7 +16,7 @@ std::optional<int> positiveInt(std::string_view text) {
 
 }  // namespace
 
-std::optional<Options> parseOptions(std::span<char* const> args) {
+std::optional<Options> ParseOptions(std::span<char* const> args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -28,7 +28,7 @@ std::optional<Options> parseOptions(std::span<char* const> args) {
     const std::string_view value = args[++i];
     if (arg == "--link") {
       options.linkPath = value;
-    } else if (const auto ms = positiveInt(value)) {
+    } else if (const auto ms = PositiveInt(value)) {
       options.intervalMs = *ms;
     } else {
       return std::nullopt;

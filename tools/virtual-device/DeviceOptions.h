@@ -16,7 +16,7 @@ struct Options {
 // Parses the command line after the program name, e.g. {"--link", "/tmp/dev", "--quiet"}.
 // Returns nothing for an unknown option, a missing value or an interval that is not a
 // positive number of milliseconds.
-std::optional<Options> parseOptions(std::span<char* const> args);
+std::optional<Options> ParseOptions(std::span<char* const> args);
 
 inline constexpr const char* kUsage =
     "usage: virtual-device [--link PATH] [--interval-ms N] [--quiet]\n"

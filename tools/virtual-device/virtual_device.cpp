@@ -20,15 +20,15 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void requestStop(int) { stopRequested = 1; }
+extern "C" void RequestStop(int) { stopRequested = 1; }
 
-// Blocks the stop signals and routes them to requestStop; returns the mask to wait with,
+// Blocks the stop signals and routes them to RequestStop; returns the mask to wait with,
 // which lets them through.
-sigset_t catchStopSignals() {
+sigset_t CatchStopSignals() {
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   struct sigaction action {};
-  action.sa_handler = requestStop;
+  action.sa_handler = RequestStop;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     sigaddset(&stopSignals, signal);
     sigaction(signal, &action, nullptr);
@@ -71,18 +71,18 @@ class DeviceLink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = virtual_device::parseOptions(std::span(argv + 1, static_cast<std::size_t>(argc - 1)));
+  const auto options = virtual_device::ParseOptions(std::span(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!options) {
     std::fputs(virtual_device::kUsage, stderr);
     return 2;
   }
   try {
-    const sigset_t waitMask = catchStopSignals();
+    const sigset_t waitMask = CatchStopSignals();
     const pty::Pty line(pty::Pty::Slave::LeftToClients);
     const DeviceLink link(options->linkPath, line.SlavePath());
     std::printf("%s\n", line.SlavePath().c_str());
     std::fflush(stdout);
-    virtual_device::runDevice(line, *options, stopRequested, waitMask);
+    virtual_device::RunDevice(line, *options, stopRequested, waitMask);
   } catch (const std::system_error& error) {
     std::fprintf(stderr, "virtual-device: %s\n", error.what());
     return 1;

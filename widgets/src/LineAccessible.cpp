@@ -19,7 +19,7 @@ namespace {
 // piece's end (say all) reaches every character at a bounded cost per
 // request. No screen reader can use hundreds of megabytes in one answer, and
 // every request would render all of it.
-constexpr std::size_t kWholeTextLimit = 64 * 1024;
+constexpr std::size_t kWholeTextLimit = std::size_t{64} * 1024;
 
 // Lines break every this many characters, a terminal line's width: what a
 // screen reader reads when the focus comes and what "where am I" reads is the

@@ -256,7 +256,7 @@ void OutputLine::keyPressEvent(QKeyEvent* event) {
   }
   if (navigate(event)) return;
   const std::u32string typed = TypedBy(event);
-  if (typed.empty()) return QWidget::keyPressEvent(event);
+  if (typed.empty()) return LineWidget::keyPressEvent(event);
   model_.Insert(typed, true);
   changed();
 }

@@ -17,7 +17,7 @@ namespace app {
 // It reads no environment: where the ports are is its caller's business.
 class Corvane {
  public:
-  explicit Corvane(serial::PortMap ports);
+  explicit Corvane(const serial::PortMap& ports);
   ~Corvane();
   Corvane(const Corvane&) = delete;
   Corvane& operator=(const Corvane&) = delete;

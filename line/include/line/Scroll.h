@@ -60,7 +60,6 @@ std::optional<int> WidthIfFits(const Text& text, const WidthOf& widthOf, int wid
 // A width in pixels and a position in characters, in the order every walk
 // here takes them.
 template <typename Text, typename WidthOf>
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Scroll EndingAt(const Text& text, const WidthOf& widthOf, int width, std::size_t pos) {
   int covered = 0;
   std::size_t i = pos;

@@ -34,7 +34,7 @@ std::optional<pid_t> LockOwner(std::string_view text);
 // and inode `inode`, from the text of /proc/locks (major and minor in hex):
 //   FlockHolder("1: FLOCK  ADVISORY  WRITE 4242 00:1e:3 0 EOF\n", makedev(0, 0x1e), 3) -> 4242
 // Nothing when no line is a held flock of that file.
-std::optional<pid_t> FlockHolder(std::string_view proc_locks, dev_t device, ino_t inode);
+std::optional<pid_t> FlockHolder(std::string_view procLocks, dev_t device, ino_t inode);
 
 // The lock file of a device while it is ours, removed once: by the
 // DeviceLock's release, or before that from any thread (a process that must

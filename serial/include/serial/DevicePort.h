@@ -70,7 +70,7 @@ class DevicePort : public QObject, public terminal::SerialPort {
   // as a frame of it would grow the reader's hold by megabytes, which a program
   // short of memory would lose before they reach the log. A line paced at
   // 4 Mbaud waits for less in a frame.
-  static constexpr qint64 kHoldLimit = 64 * 1024;
+  static constexpr qint64 kHoldLimit = qint64{64} * 1024;
 
   explicit DevicePort(PortMap ports, QObject* parent = nullptr, std::chrono::milliseconds receiveFrame = kReceiveFrame,
                       std::chrono::milliseconds receiveQuiet = kReceiveQuiet,

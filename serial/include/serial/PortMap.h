@@ -15,8 +15,8 @@ class PortMap {
  public:
   // The k-th device is port k's; an empty one, or one past the list, is no
   // device. Devices past the last port are no port's (see Ignored). Their
-  // lock files go in `lock_folder`.
-  explicit PortMap(std::vector<std::string> devices = {}, std::string lock_folder = SystemLockFolder());
+  // lock files go in `lockFolder`.
+  explicit PortMap(std::vector<std::string> devices = {}, std::string lockFolder = SystemLockFolder());
 
   // CORVANE_PORTS when it is set (see ParsePortList); otherwise the first
   // four serial devices the system lists, in the order of their paths. The lock folder is CORVANE_LOCK_DIR when it
@@ -36,10 +36,10 @@ class PortMap {
 };
 
 // The serial devices the system has, in the order of SortDeviceNames: each
-// tty in `class_folder` that a driver serves ("/dev/" and its name), but for
+// tty in `classFolder` that a driver serves ("/dev/" and its name), but for
 // ports a driver keeps room for with nothing behind them. Pseudo-terminals,
 // virtual consoles and links made by socat have no driver and are not listed.
-std::vector<std::string> ListSerialDevices(const std::string& class_folder = "/sys/class/tty");
+std::vector<std::string> ListSerialDevices(const std::string& classFolder = "/sys/class/tty");
 
 // Orders device paths by name, with the numbers in them compared as numbers,
 // so that /dev/ttyS2 comes before /dev/ttyS10.

@@ -69,7 +69,7 @@ class FakePort : public terminal::SerialPort {
 
   // The device sending bytes: on an open port they wait in Input() and
   // OnComm is raised; a closed port does not hear them.
-  void arrive(std::string bytes) {
+  void arrive(const std::string& bytes) {
     if (!open) return;
     input += bytes;
     raise(terminal::kEventReceive);

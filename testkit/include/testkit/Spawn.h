@@ -31,6 +31,7 @@ inline pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> envir
                    const std::array<int, 3>& streams) {
   const auto pointers = [](std::vector<std::string>& strings) {
     std::vector<char*> list;
+    list.reserve(strings.size() + 1);
     for (auto& s : strings) list.push_back(s.data());
     list.push_back(nullptr);
     return list;
