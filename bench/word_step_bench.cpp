@@ -27,7 +27,7 @@ struct Received {
   Received() {
     log.append(std::string(kReceived, 'A'));
     text = line::ReceivedText(log, notation::View::Ascii);
-    engine.SetViewWidth(377);
+    engine.SetVisibleWidth(377);
     engine.Reset();
   }
 };
@@ -61,7 +61,7 @@ BENCHMARK(BM_ReceivedDoubleClick)->Unit(benchmark::kMillisecond);
 line::TypedLine& HeldTyped() {
   static const auto held = [] {
     auto typed = std::make_unique<line::TypedLine>();
-    typed->Engine().SetViewWidth(377);
+    typed->Engine().SetVisibleWidth(377);
     typed->SetText(std::u32string(kTyped, U'A'));
     return typed;
   }();

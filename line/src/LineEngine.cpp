@@ -105,28 +105,28 @@ void LineEngine::SetWidthOf(WidthOf widthOf) {
   ScrollToCaret();
 }
 
-void LineEngine::SetViewWidth(int width) {
-  viewWidth_ = std::max(width, 0);
+void LineEngine::SetVisibleWidth(int width) {
+  visibleWidth_ = std::max(width, 0);
   ScrollToCaret();
 }
 
 int LineEngine::X(std::size_t shownPos) const {
-  return BoundaryX(Shown{*this}, Measure{*this}, viewWidth_, scroll_, shownPos);
+  return BoundaryX(Shown{*this}, Measure{*this}, visibleWidth_, scroll_, shownPos);
 }
 
 std::size_t LineEngine::PositionAt(int x) const {
-  x = std::clamp(x, -viewWidth_, 2 * viewWidth_);
+  x = std::clamp(x, -visibleWidth_, 2 * visibleWidth_);
   const std::size_t shown = line::PositionAt(Shown{*this}, Measure{*this}, scroll_, x);
   if (shown <= caret_) return shown;
   return shown <= caret_ + preedit_.size() ? caret_ : shown - preedit_.size();
 }
 
 std::size_t LineEngine::VisibleEnd() const {
-  return line::VisibleEnd(Shown{*this}, Measure{*this}, viewWidth_, scroll_);
+  return line::VisibleEnd(Shown{*this}, Measure{*this}, visibleWidth_, scroll_);
 }
 
 void LineEngine::ScrollToCaret() {
-  scroll_ = line::ScrollToCaret(Shown{*this}, Measure{*this}, viewWidth_, ShownCaret(), scroll_);
+  scroll_ = line::ScrollToCaret(Shown{*this}, Measure{*this}, visibleWidth_, ShownCaret(), scroll_);
   if (align_ == Align::Left) scroll_.x = std::min(scroll_.x, 0);
 }
 

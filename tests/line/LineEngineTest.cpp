@@ -96,7 +96,7 @@ class ReceivedEngineTest : public testing::Test {
  protected:
   ReceivedEngineTest() {
     engine_.SetWidthOf(TestWidth);
-    engine_.SetViewWidth(100);
+    engine_.SetVisibleWidth(100);
   }
   void Show(std::string_view bytes) {
     log_.clear();

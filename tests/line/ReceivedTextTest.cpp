@@ -105,7 +105,7 @@ TEST_P(ReceivedTextTest, EngineGeometryMatchesTheWholeText) {
   ReceivedText text(log, view());
   LineEngine model(TextRef(text), Align::Right);
   model.SetWidthOf(MixedWidths);
-  model.SetViewWidth(217);
+  model.SetVisibleWidth(217);
   model.Reset();
 
   std::mt19937 generator(6);

@@ -59,7 +59,7 @@ class TypedLineTest : public testing::Test {
   TypedLineTest() {
     // Every character 10 pixels wide except 'W' and those beyond Latin-1 (20).
     model_.Engine().SetWidthOf([](char32_t c) { return c == U'W' || c > 0xFF ? 20 : 10; });
-    model_.Engine().SetViewWidth(100);
+    model_.Engine().SetVisibleWidth(100);
   }
   std::u32string text() const { return model_.TextCopy(); }
   void select(std::size_t anchor, std::size_t caret) {

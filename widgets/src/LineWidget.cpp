@@ -176,7 +176,7 @@ QRect LineWidget::cursorRect() const {
 QRect LineWidget::characterRect(std::size_t pos) const {
   const std::size_t shown = engine_->ShownPos(pos);
   const line::Scroll scroll = engine_->Scrolled();
-  const auto mostInView = static_cast<std::size_t>(std::max(engine_->ViewWidth() - std::min(scroll.x, 0), 0));
+  const auto mostInView = static_cast<std::size_t>(std::max(engine_->VisibleWidth() - std::min(scroll.x, 0), 0));
   if (shown < scroll.first || shown - scroll.first >= mostInView) return {};
   if (pos >= length() || shown >= engine_->VisibleEnd()) return {};
   const int left = engine_->X(shown);
@@ -398,8 +398,8 @@ void LineWidget::fontChanged() {
 }
 
 void LineWidget::layoutChanged() {
-  engine_->SetViewWidth(LineTextArea(*this, readOnly_).width() -
-                        1);  // the last pixel column holds the caret at the end
+  engine_->SetVisibleWidth(LineTextArea(*this, readOnly_).width() -
+                           1);  // the last pixel column holds the caret at the end
   changed();
 }
 

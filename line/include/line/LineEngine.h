@@ -81,8 +81,8 @@ class LineEngine {
   std::u32string ShownChars(std::size_t from, std::size_t to) const;
 
   void SetWidthOf(WidthOf widthOf);
-  void SetViewWidth(int width);
-  int ViewWidth() const { return viewWidth_; }
+  void SetVisibleWidth(int width);
+  int VisibleWidth() const { return visibleWidth_; }
   int Width(char32_t c) const { return widthOf_ ? std::max(widthOf_(c), 1) : 1; }
 
   Scroll Scrolled() const { return scroll_; }
@@ -114,7 +114,7 @@ class LineEngine {
   std::u32string preedit_;
   std::size_t preeditCursor_ = 0;
   WidthOf widthOf_;
-  int viewWidth_ = 0;
+  int visibleWidth_ = 0;
   Scroll scroll_;
   std::size_t length_ = 0;  // as of the last Reset or TextChanged
   std::size_t placements_ = 0;
