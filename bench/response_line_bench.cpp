@@ -15,6 +15,7 @@
 
 #include "bytes/ByteLog.h"
 #include "support/Random.h"
+#include "widgets/Accessibility.h"
 #include "widgets/LineLook.h"
 #include "widgets/RangeExtents.h"
 #include "widgets/ResponseLine.h"
@@ -120,6 +121,7 @@ BENCHMARK(BM_RangeExtentsOfAllTheText)
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const widgets::Accessibility accessibility;  // as the program's application has it
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

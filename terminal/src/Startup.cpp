@@ -50,12 +50,21 @@ bool TerminalController::FindPorts(std::vector<std::string>& failures) {
 
 void TerminalController::UpdateStatus() {
   const bool open = MSComm1_.PortOpen();
-  frmMain_.SetStatusPanel(1, open ? texts::kConnected : texts::kDisconnected);
+  frmMain_.SetStatusPanel(kConnectionPanel, statusText(kConnectionPanel));
   frmMain_.SetConnectCaption(open ? texts::kDisconnectCaption : texts::kConnectCaption);
   frmMain_.SetSendEnabled(open);
-  frmMain_.SetStatusPanel(2, texts::PortPanel(MSComm1_.CommPort()));
-  frmMain_.SetStatusPanel(3, MSComm1_.Settings());
-  frmMain_.SetStatusPanel(4, state_.bAscii ? texts::kAsciiPanel : texts::kHexPanel);
+  for (const int panel : {kPortPanel, kSettingsPanel, kViewPanel}) frmMain_.SetStatusPanel(panel, statusText(panel));
+}
+
+// What status panel `panel` shows as things are now.
+std::string TerminalController::statusText(int panel) const {
+  switch (panel) {
+    case kConnectionPanel: return MSComm1_.PortOpen() ? texts::kConnected : texts::kDisconnected;
+    case kPortPanel: return texts::PortPanel(MSComm1_.CommPort());
+    case kSettingsPanel: return MSComm1_.Settings();
+    case kViewPanel: return state_.bAscii ? texts::kAsciiPanel : texts::kHexPanel;
+    default: return {};
+  }
 }
 
 void TerminalController::shutdown() {

@@ -19,8 +19,19 @@ TerminalController::TerminalController(terminal::MainWindow& frmMain, terminal::
                                        bytes::ByteLog& strReceived)
     : frmMain_(frmMain), MSComm1_(MSComm1), state_{.strReceived = strReceived, .strOutput = {}} {}
 
+// A menu command ends with what it changed, told once its messages are gone:
+// none when it failed, as its message said why.
 void TerminalController::handle(const WindowEvent& event) {
-  deliver([&] { route(event); });
+  if (event.kind != WindowEvent::Kind::MenuClick && event.kind != WindowEvent::Kind::ConnectClick) {
+    return deliver([&] { route(event); });
+  }
+  std::string news;
+  deliver([&] {
+    const bool wasOpen = MSComm1_.PortOpen();
+    route(event);
+    news = commandNews(event, wasOpen);
+  });
+  deliver([&] { frmMain_.CommandDone(news); });
 }
 
 void TerminalController::onComm() {

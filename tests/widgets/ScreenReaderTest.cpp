@@ -230,22 +230,22 @@ TEST_F(ScreenReaderTest, AStreamIsSpokenAsFastAsItCanBeAndAFloodNotAtAll) {
 TEST_F(ScreenReaderTest, EachReplyIsANotificationOfItsOwn) {
   response_.showBytes(log_, notation::View::Ascii);
   response_.setFocus();
-  std::vector<std::pair<QAccessible::Id, QString>> shown;
-  static std::vector<std::pair<QAccessible::Id, QString>>* gShown = nullptr;
-  gShown = &shown;
   // Listening, as a bridge does, makes a widget's accessible object at its
   // first event and keeps it: a notice that was not one then is never shown.
-  Listening listening(response_, [](QAccessibleEvent* event, Told&) {
+  // Each shown is told as its name and its accessible object's id.
+  Listening listening(response_, [](QAccessibleEvent* event, Told& told) {
     if (event->type() != QAccessible::ObjectShow) return;
     QAccessibleInterface* notice = event->accessibleInterface();
-    gShown->emplace_back(QAccessible::uniqueId(notice), notice->text(QAccessible::Name));
+    told.push_back(notice->text(QAccessible::Name).toStdString());
+    told.push_back(std::to_string(QAccessible::uniqueId(notice)));
   });
   receive(0, "first");
   receive(2000, "second");
-  ASSERT_EQ(shown.size(), 2U);
-  EXPECT_EQ(shown[0].second, "first");
-  EXPECT_EQ(shown[1].second, "second");
-  EXPECT_NE(shown[0].first, shown[1].first);
+  const Told shown = listening.take();
+  ASSERT_EQ(shown.size(), 4U);
+  EXPECT_EQ(shown[0], "first");
+  EXPECT_EQ(shown[2], "second");
+  EXPECT_NE(shown[1], shown[3]);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // The two lines and the last notification.
   EXPECT_EQ(window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);

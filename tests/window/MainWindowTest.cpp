@@ -468,53 +468,70 @@ TEST_F(MainWindowTest, EveryPortItemTellsItsAccessKeyAsQtsOwnItemsDo) {
   }
 }
 
-// A screen reader listening while it lives: every accessibility event goes to
-// `handler`, with the platform's accessibility on as a screen reader turns it.
+// A screen reader listening while it lives, with the platform's
+// accessibility on as a screen reader turns it on: it counts the focus
+// events of `watched`. One at a time.
 class ScreenReaderOn {
  public:
-  explicit ScreenReaderOn(QAccessible::UpdateHandler handler) : previous_(QAccessible::installUpdateHandler(handler)) {
+  explicit ScreenReaderOn(QObject& watched) : watched_(watched), previous_(QAccessible::installUpdateHandler(Record)) {
+    listening_ = this;
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
   }
   ~ScreenReaderOn() {
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
     QAccessible::installUpdateHandler(previous_);
+    listening_ = nullptr;
   }
   ScreenReaderOn(const ScreenReaderOn&) = delete;
   ScreenReaderOn& operator=(const ScreenReaderOn&) = delete;
 
+  int focusEvents() const { return focusEvents_; }
+
  private:
+  // Qt's update handler is a plain function: it finds the listener here.
+  static void Record(QAccessibleEvent* event) {
+    if (listening_ != nullptr && event->object() == &listening_->watched_ && event->type() == QAccessible::Focus) {
+      ++listening_->focusEvents_;
+    }
+  }
+
+  static inline ScreenReaderOn* listening_ = nullptr;
+  QObject& watched_;
   const QAccessible::UpdateHandler previous_;
+  int focusEvents_ = 0;
 };
 
-// What a screen reader is told, recorded by the update handler.
-std::vector<std::pair<QObject*, QAccessible::Event>> gTold;
-void RecordTold(QAccessibleEvent* event) { gTold.emplace_back(event->object(), event->type()); }
-
+// The cue's wait ends when the test says, not on the clock.
 TEST_F(MainWindowTest, ASettingChosenIsToldOnceAsTheFocusedLinesDescription) {
   start({1});
   ASSERT_TRUE(shownActive());
+  std::vector<std::function<void()>> waits;
+  frmMain().setCueWait([&](std::function<void()> done) { waits.push_back(std::move(done)); });
   for (widgets::LineWidget* line : {static_cast<widgets::LineWidget*>(frmMain().outputLine()),
                                     static_cast<widgets::LineWidget*>(frmMain().responseLine())}) {
     SCOPED_TRACE(line->metaObject()->className());
     line->setFocus();
     ASSERT_TRUE(line->hasFocus());
-    gTold.clear();
-    const ScreenReaderOn listening(RecordTold);
+    waits.clear();
+    const ScreenReaderOn listening(*line);
 
     frmMain().menuAction(MenuGroup::Speed, 7)->trigger();  // "19,200"
     EXPECT_EQ(line->accessibleDescription(), "19200,N,8,1");
-    const auto focusEvents = [&] {
-      return std::count(gTold.begin(), gTold.end(), std::pair<QObject*, QAccessible::Event>(line, QAccessible::Focus));
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusEvents() > 0; }, 2000));
-    QTest::qWait(400);
-    EXPECT_EQ(focusEvents(), 1);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(listening.focusEvents(), 0);  // not before the wait has ended
+    waits[0]();
+    EXPECT_EQ(listening.focusEvents(), 1);
     EXPECT_TRUE(line->hasFocus());
 
     frmMain().menuAction(MenuGroup::View, 1)->trigger();
     EXPECT_EQ(line->accessibleDescription(), "HEX");
+    // The focus gone elsewhere when the wait ends: the description goes with
+    // it, and the line is not told to have the focus.
     frmMain().clearButton(1)->setFocus();
     EXPECT_EQ(line->accessibleDescription(), "");
+    ASSERT_EQ(waits.size(), 2u);
+    waits[1]();
+    EXPECT_EQ(listening.focusEvents(), 1);
     frmMain().menuAction(MenuGroup::View, 0)->trigger();
   }
 }

@@ -3,9 +3,9 @@
 
 #include <QAccessibleWidget>
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
+#include "AccessibleFactories.h"
 #include "line/Words.h"
 #include "widgets/LineWidget.h"
 #include "widgets/RangeExtents.h"
@@ -195,62 +195,19 @@ class LineAccessible : public QAccessibleWidget,
   LineWidget* const line_;
 };
 
-constexpr char kNotice[] = "corvane.notice";
-constexpr char kNews[] = "corvane.news";
-
-// The notice as a notification named by its news. The news is not the
-// widget's accessible name: setting that sends a name-change event, which
-// Qt 6.4 sends with an object path where a screen reader expects the text.
-class NoticeAccessible : public QAccessibleWidget {
- public:
-  explicit NoticeAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
-
-  QString text(QAccessible::Text type) const override {
-    return type == QAccessible::Name ? widget()->property(kNews).toString() : QString();
-  }
-};
-
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  // Asked for the object's own class first, then for each base class in turn.
-  const bool ours = className == QLatin1String(object->metaObject()->className());
-  if (auto* line = qobject_cast<LineWidget*>(object)) return ours ? new LineAccessible(line) : nullptr;
-  auto* widget = qobject_cast<QWidget*>(object);
-  const bool notice = widget != nullptr && widget->property(kNotice).toBool();
-  return ours && notice ? new NoticeAccessible(widget) : nullptr;
-}
-
 }  // namespace
+
+QAccessibleInterface* AccessibleLine(const QString& className, QObject* object) {
+  // Asked for the object's own class first, then for each base class in turn.
+  auto* line = qobject_cast<LineWidget*>(object);
+  return line != nullptr && className == QLatin1String(object->metaObject()->className()) ? new LineAccessible(line)
+                                                                                          : nullptr;
+}
 
 std::optional<QRect> LineRangeRect(QAccessibleInterface* accessible, int first, int last) {
   const auto* line = dynamic_cast<const LineAccessible*>(accessible);
   if (line == nullptr) return std::nullopt;
   return line->rangeRect(first, last);
-}
-
-// A notification of its own for every news: a screen reader may keep the
-// name it read of one shown before (Orca 48 does), and a notification's name
-// changes without an event (see NoticeAccessible).
-void Notice::tell(const QString& news) {
-  if (notice_ != nullptr) {
-    notice_->hide();
-    notice_->deleteLater();
-  }
-  // Made what it is before it joins the window: a bridge makes the
-  // accessible object of a widget as soon as the window tells of its new
-  // child (Qt 6.11's does), and keeps it.
-  auto* notice = new QWidget;
-  notice->setProperty(kNotice, true);
-  notice->setProperty(kNews, news);
-  notice->setGeometry(0, 0, 0, 0);
-  notice->setParent(owner_.window());
-  notice_ = notice;
-  notice_->show();
-}
-
-void InstallLineAccessibility() {
-  static std::once_flag once;
-  std::call_once(once, [] { QAccessible::installFactory(Factory); });
-  AnswerRangeExtentsForTheLines();
 }
 
 }  // namespace widgets

@@ -70,7 +70,6 @@ LineWidget::LineWidget(bool readOnly, QWidget* parent, std::chrono::milliseconds
       readOnly_(readOnly),
       glyphs_(std::make_unique<LineGlyphs>()),
       pacer_([this](const QRect& part) { repaintPart(part); }, frame, std::move(clock)) {
-  InstallLineAccessibility();
   SetUpLine(*this);
 }
 

@@ -6,9 +6,9 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QTimer>
-#include <mutex>
 
 #include "LineAccessible.h"
+#include "RangeExtentsOnTheBus.h"
 
 namespace widgets {
 namespace {
@@ -70,15 +70,6 @@ void StandInFront() {
   }
 }
 
-// The bridge registers its objects just after it says it is active: a screen
-// reader may start after the program does.
-class BridgeWatch : public QAccessible::ActivationObserver {
- public:
-  void accessibilityActiveChanged(bool active) override {
-    if (active) QTimer::singleShot(0, StandInFront);
-  }
-};
-
 }  // namespace
 
 std::optional<QVariantList> RangeExtents(QAccessibleInterface* accessible, const QVariantList& arguments) {
@@ -95,13 +86,16 @@ std::optional<QVariantList> RangeExtents(QAccessibleInterface* accessible, const
   return QVariantList{rect->x(), rect->y(), rect->width(), rect->height()};
 }
 
-void AnswerRangeExtentsForTheLines() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    static BridgeWatch watch;
-    QAccessible::installActivationObserver(&watch);
-    QTimer::singleShot(0, StandInFront);
-  });
+RangeExtentsOnTheBus::RangeExtentsOnTheBus() {
+  QAccessible::installActivationObserver(this);
+  QTimer::singleShot(0, StandInFront);
+}
+
+RangeExtentsOnTheBus::~RangeExtentsOnTheBus() { QAccessible::removeActivationObserver(this); }
+
+// The bridge registers its objects just after it says it is active.
+void RangeExtentsOnTheBus::accessibilityActiveChanged(bool active) {
+  if (active) QTimer::singleShot(0, StandInFront);
 }
 
 }  // namespace widgets

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "LineAccessible.h"
+#include "Notice.h"
 
 namespace widgets {
 namespace {

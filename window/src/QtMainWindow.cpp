@@ -28,8 +28,8 @@
 #include "widgets/LineLook.h"
 #include "widgets/OutputLine.h"
 #include "widgets/ResponseLine.h"
+#include "widgets/ToolTipMenuItem.h"
 #include "window/SaveBytes.h"
-#include "window/StatusCue.h"
 
 namespace window {
 namespace {
@@ -159,10 +159,7 @@ void QtMainWindow::buildMenus() {
   }
   addGroup(menuBar()->addMenu(ToQString(terminal::MenuCaption(terminal::MenuGroup::View))), terminal::MenuGroup::View);
   mnuConnect_ = menuBar()->addAction(QStringLiteral("&Connect"));
-  connect(mnuConnect_, &QAction::triggered, this, [this] {
-    deliver({terminal::WindowEvent::Kind::ConnectClick});
-    cue_->commandRan({});
-  });
+  connect(mnuConnect_, &QAction::triggered, this, [this] { deliver({terminal::WindowEvent::Kind::ConnectClick}); });
   addGroup(menuBar()->addMenu(ToQString(terminal::MenuCaption(terminal::MenuGroup::Help))), terminal::MenuGroup::Help);
 }
 
@@ -174,13 +171,11 @@ void QtMainWindow::addGroup(QMenu* menu, terminal::MenuGroup group) {
     action->setCheckable(checkable);
     action->setChecked(item.initiallyChecked);
     menuItems_[{group, item.index}] = action;
-    if (group == terminal::MenuGroup::Com) DescribeByToolTip(*action);
+    if (group == terminal::MenuGroup::Com) widgets::DescribeByToolTip(*action);
     connect(action, &QAction::triggered, this, [this, action, group, index = item.index] {
       // The controller owns the check marks: undo Qt's own toggle first.
       if (action->isCheckable()) action->setChecked(!action->isChecked());
-      const StatusPanels before = statusPanels();
       deliver({terminal::WindowEvent::Kind::MenuClick, index, group});
-      cue_->commandRan(QString::fromStdString(StatusCue(group, before, statusPanels())));
     });
   }
 }
@@ -248,12 +243,6 @@ QAction* QtMainWindow::menuAction(terminal::MenuGroup group, int index) const {
 QString QtMainWindow::statusPanel(int panel) const {
   return panel >= terminal::kConnectionPanel && panel <= terminal::kStatusPanelCount ? panels_[panel - 1]->text()
                                                                                      : QString();
-}
-
-StatusPanels QtMainWindow::statusPanels() const {
-  StatusPanels texts;
-  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = panels_[i]->text().toStdString();
-  return texts;
 }
 
 std::u32string QtMainWindow::OutputText() const { return txtTextOut_->text(); }
@@ -327,6 +316,10 @@ void QtMainWindow::SetMenuEnabled(terminal::MenuGroup group, int index, bool ena
 }
 
 void QtMainWindow::SetSendEnabled(bool enabled) { btnSend_->setEnabled(enabled); }
+
+void QtMainWindow::CommandDone(std::string_view news) { cue_->commandRan(ToQString(news)); }
+
+void QtMainWindow::setCueWait(std::function<void(std::function<void()>)> wait) { cue_->setWait(std::move(wait)); }
 
 void QtMainWindow::ShowMessage(std::string_view text, terminal::MessageIcon icon, std::string_view title) {
   QMessageBox box(this);

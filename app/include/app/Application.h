@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "widgets/Accessibility.h"
+
 namespace app {
 
 // The QApplication the program runs on, with what a process needs to live
@@ -22,7 +24,9 @@ namespace app {
 //   the locale's compose table: it is read when the focus first reaches a
 //   line;
 // - under Wayland, once the event loop has ended, a teardown of Qt's that
-//   hangs ends the process after 3 s.
+//   hangs ends the process after 3 s;
+// - a screen reader reads the widgets as they are meant to be read
+//   (widgets::Accessibility), from the first window on.
 class Application : public QApplication {
  public:
   // The application, unless the process is short of what a window needs (file
@@ -45,6 +49,7 @@ class Application : public QApplication {
   std::string failure_;
   bool failureShown_ = false;  // a box is queued or open: later failures only go to stderr
   bool quitting_ = false;      // the event loop has ended
+  widgets::Accessibility accessibility_;
 };
 
 }  // namespace app

@@ -74,6 +74,10 @@ class MainWindow {
   virtual void SetMenuChecked(MenuGroup group, int index, bool checked) = 0;
   virtual void SetMenuEnabled(MenuGroup group, int index, bool enabled) = 0;
   virtual void SetSendEnabled(bool enabled) = 0;
+  // A menu command has run, its messages shown and dismissed. `news` is what
+  // it changed, told to a screen reader with the control that has the focus
+  // again; empty when nothing needs telling beyond what the menu said.
+  virtual void CommandDone(std::string_view news) = 0;
 
   // A modal box with an OK button only; returns when the user dismisses it.
   // "\r\n" in the text starts a new line. Texts are UTF-8.

@@ -46,6 +46,8 @@ class TerminalController {
   void shutdown();
   bool FindPorts(std::vector<std::string>& failures);
   void UpdateStatus();
+  std::string statusText(int panel) const;
+  std::string commandNews(const terminal::WindowEvent& event, bool wasOpen) const;
 
   // Receiving, the output line and sending.
   void receive();

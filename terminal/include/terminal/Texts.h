@@ -33,6 +33,14 @@ inline std::string PortPanel(int port) { return "COM" + std::to_string(port); }
 inline constexpr const char* kAsciiPanel = "ASCII";
 inline constexpr const char* kHexPanel = "HEX";
 
+// What a menu command changed, told to a screen reader: status panels'
+// texts, in the status bar's order ("Disconnected, COM1").
+inline std::string CommandNews(const std::vector<std::string>& panels) {
+  std::string news;
+  for (const auto& panel : panels) news += (news.empty() ? "" : ", ") + panel;
+  return news;
+}
+
 // One port's failure in the no-port message: "Com2: " and the description.
 inline std::string PortFailure(int port, const std::string& description) {
   return "Com" + std::to_string(port) + ": " + description;

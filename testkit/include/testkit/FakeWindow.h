@@ -130,6 +130,7 @@ class FakeWindow : public terminal::MainWindow {
   void SetMenuChecked(terminal::MenuGroup group, int index, bool value) override { checked[{group, index}] = value; }
   void SetMenuEnabled(terminal::MenuGroup group, int index, bool value) override { disabled[{group, index}] = !value; }
   void SetSendEnabled(bool value) override { sendEnabled = value; }
+  void CommandDone(std::string_view told) override { news.emplace_back(told); }
   void ShowMessage(std::string_view text, terminal::MessageIcon icon, std::string_view title) override {
     messages.push_back({std::string(text), icon, std::string(title)});
     if (whileMessageShown) whileMessageShown(messages.back());
@@ -151,6 +152,7 @@ class FakeWindow : public terminal::MainWindow {
   std::map<std::pair<terminal::MenuGroup, int>, bool> checked;
   std::map<std::pair<terminal::MenuGroup, int>, bool> disabled;
   std::vector<Message> messages;
+  std::vector<std::string> news;  // by CommandDone, one a command
   std::function<void(const Message&)> whileMessageShown;
   bool ended = false;
   int receivedChanges = 0;

@@ -9,7 +9,6 @@
 
 #include "terminal/MainWindow.h"
 #include "terminal/WindowEvent.h"
-#include "window/StatusCue.h"
 
 class QAction;
 class QLabel;
@@ -65,6 +64,7 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   void SetMenuChecked(terminal::MenuGroup group, int index, bool checked) override;
   void SetMenuEnabled(terminal::MenuGroup group, int index, bool enabled) override;
   void SetSendEnabled(bool enabled) override;
+  void CommandDone(std::string_view news) override;
   void ShowMessage(std::string_view text, terminal::MessageIcon icon, std::string_view title) override;
   void EndProgram() override;
 
@@ -76,6 +76,10 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   QAction* menuAction(terminal::MenuGroup group, int index) const;
   QAction* connectAction() const { return mnuConnect_; }
   QString statusPanel(int panel) const;
+  // In place of the wait before a command's focus cue, a screen reader's on
+  // the event loop's clock: the wait starts when a command has run, and ends
+  // by calling `done`.
+  void setCueWait(std::function<void(std::function<void()> done)> wait);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,7 +95,6 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   void saveReceived();
   void copyFailed(const QString& reason);
   int px(int twips) const;
-  StatusPanels statusPanels() const;
 
   EventHandler handler_;
   CommandCue* cue_;
