@@ -19,8 +19,8 @@ TerminalController::TerminalController(terminal::MainWindow& frmMain, terminal::
                                        bytes::ByteLog& strReceived)
     : frmMain_(frmMain), MSComm1_(MSComm1), state_{.strReceived = strReceived, .strOutput = {}} {}
 
-// A menu command ends with what it changed, told once its messages are gone:
-// none when it failed, as its message said why.
+// A menu command ends by telling what it changed, once its messages are gone;
+// nothing when an error ended it, as its message said why.
 void TerminalController::handle(const WindowEvent& event) {
   if (event.kind != WindowEvent::Kind::MenuClick && event.kind != WindowEvent::Kind::ConnectClick) {
     return deliver([&] { route(event); });
