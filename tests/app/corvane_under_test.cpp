@@ -30,8 +30,12 @@
 //                    and the top of the frame Qt draws around it, in pixels
 //   throw KIND       an event handler throws std::bad_alloc (KIND "bad_alloc")
 //                    or a std::runtime_error saying KIND
+//   read             answers "read TEXT", the response line's text as a
+//                    screen reader reads it, or "read (no text)" when the
+//                    line offers a screen reader none
 #include <sys/resource.h>
 #include <unistd.h>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -118,6 +122,10 @@ void Run(app::Corvane& corvane, const std::string& line) {
     Say("decorations " + std::to_string(corvane.frmMain().windowFlags().testFlag(Qt::FramelessWindowHint)) + " " +
         std::to_string(corvane.frmMain().drawsOwnTitleBar()) + " " +
         std::to_string(handle == nullptr ? -1 : handle->frameMargins().top()));
+  } else if (command == "read") {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&response);
+    QAccessibleTextInterface* text = read != nullptr ? read->textInterface() : nullptr;
+    Say("read " + (text == nullptr ? std::string("(no text)") : text->text(0, text->characterCount()).toStdString()));
   } else if (command == "throw") {
     if (argument == "bad_alloc") throw std::bad_alloc();
     throw std::runtime_error(argument);
