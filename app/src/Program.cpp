@@ -22,9 +22,10 @@ void WarnAboutIgnoredDevices(const serial::PortMap& ports) {
 }  // namespace
 
 Program::Program(const serial::PortMap& ports)
-    : corvane_(ports),
+    : port_(ports),
+      corvane_(port_, ports),
       stop_(corvane_.frmMain()),
-      closeAtExit_(corvane_.MSComm1(), [&port = corvane_.MSComm1()] { port.RemoveLockFileNow(); }),
+      closeAtExit_(port_, [this] { port_.RemoveLockFileNow(); }),
       endOnWindowDestroyed_(corvane_.frmMain()) {
   WarnAboutIgnoredDevices(ports);
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/Corvane.h"
+#include "app/Program.h"
 #include "serial/PortMap.h"
 #include "widgets/OutputLine.h"
 #include "widgets/ResponseLine.h"
@@ -121,7 +121,8 @@ std::unique_ptr<Target> StartXterm(const std::string& self, int delayMs) {
 int RunCorvane(int argc, char** argv, const std::string& device) {
   const auto application = app::Application::Start(argc, argv);
   if (!application) return 2;
-  app::Corvane corvane{serial::PortMap({device})};
+  app::Program program{serial::PortMap({device})};
+  app::Corvane& corvane = program.corvane();
   if (!corvane.start()) return 3;
   window::QtMainWindow& frmMain = corvane.frmMain();
   frmMain.connectAction()->trigger();

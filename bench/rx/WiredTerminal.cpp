@@ -13,7 +13,10 @@
 namespace rx {
 
 WiredTerminal::WiredTerminal(const std::string& device)
-    : corvane_(serial::PortMap({device})), frmMain_(corvane_.frmMain()), paintClock_(frmMain_.responseLine()) {
+    : port_(serial::PortMap({device})),
+      corvane_(port_, serial::PortMap({device})),
+      frmMain_(corvane_.frmMain()),
+      paintClock_(frmMain_.responseLine()) {
   // The controller's handler, timed: the port raises OnComm here instead.
   corvane_.MSComm1().SetOnComm([this] { TimeComm(); });
   ResumeWatching();

@@ -8,6 +8,7 @@
 
 #include "app/Corvane.h"
 #include "rx/PaintClock.h"
+#include "serial/DevicePort.h"
 #include "testkit/ModalWatcher.h"
 #include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
@@ -56,6 +57,7 @@ class WiredTerminal {
  private:
   void TimeComm();
 
+  serial::DevicePort port_;
   app::Corvane corvane_;
   window::QtMainWindow& frmMain_;
   std::optional<testkit::ModalWatcher> watcher_;

@@ -78,7 +78,9 @@ class EndToEndTest : public ::testing::Test {
   const std::string link_ = linkDir_ + "/com1";
   std::unique_ptr<pty::Pty> device1 = std::make_unique<pty::Pty>();
   std::unique_ptr<pty::Pty> device2 = std::make_unique<pty::Pty>();
-  app::Corvane corvane{serial::PortMap({link_, device2->SlavePath()})};
+  const serial::PortMap ports_ = serial::PortMap({link_, device2->SlavePath()});
+  serial::DevicePort port_{ports_};
+  app::Corvane corvane{port_, ports_};
   window::QtMainWindow& frmMain = corvane.frmMain();
 };
 

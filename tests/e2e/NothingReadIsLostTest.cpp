@@ -18,6 +18,7 @@
 
 #include "app/Corvane.h"
 #include "pty/Pty.h"
+#include "serial/DevicePort.h"
 #include "serial/PortMap.h"
 #include "terminal/SerialPort.h"
 #include "testkit/Background.h"
@@ -68,7 +69,9 @@ class NothingReadIsLostTest : public ::testing::Test {
   const std::string link_ = linkDir_ + "/com1";
   std::unique_ptr<pty::Pty> device1 = std::make_unique<pty::Pty>();
   pty::Pty device2;
-  app::Corvane corvane{serial::PortMap({link_, device2.SlavePath()})};
+  const serial::PortMap ports_ = serial::PortMap({link_, device2.SlavePath()});
+  serial::DevicePort port_{ports_};
+  app::Corvane corvane{port_, ports_};
   window::QtMainWindow& frmMain = corvane.frmMain();
 };
 
@@ -114,7 +117,8 @@ TEST_F(NothingReadIsLostTest, EveryCloseShowsWhatCameBeforeItAndAClearDropsIt) {
 // bytes Qt holds reach strReceived first.
 TEST_F(NothingReadIsLostTest, TheProgramsEndShowsWhatCameBeforeIt) {
   for (const bool loopRan : {false, true}) {
-    app::Corvane program{serial::PortMap({device2.SlavePath()})};
+    serial::DevicePort port(serial::PortMap({device2.SlavePath()}));
+    app::Corvane program{port, serial::PortMap({device2.SlavePath()})};
     ASSERT_TRUE(program.start());
     program.frmMain().connectAction()->trigger();
     device2.WriteAll("A");

@@ -49,7 +49,8 @@ class MainWindowTest : public ::testing::Test {
   // behind the others.
   void build(const std::set<int>& working) {
     for (const int n : working) paths_[n - 1] = devices_.emplace_back(std::make_unique<pty::Pty>())->SlavePath();
-    corvane_ = std::make_unique<app::Corvane>(serial::PortMap(paths_));
+    port_ = std::make_unique<serial::DevicePort>(serial::PortMap(paths_));
+    corvane_ = std::make_unique<app::Corvane>(*port_, serial::PortMap(paths_));
   }
   // Port n's device is `path`, which need not be there; before build.
   void name(int n, std::string path) { paths_[n - 1] = std::move(path); }
@@ -120,6 +121,7 @@ class MainWindowTest : public ::testing::Test {
 
   std::vector<std::unique_ptr<pty::Pty>> devices_;
   std::vector<std::string> paths_ = std::vector<std::string>(terminal::kPortCount);
+  std::unique_ptr<serial::DevicePort> port_;
   std::unique_ptr<app::Corvane> corvane_;
   std::unique_ptr<QMenu> menu_;  // a child of the window's response line, so it goes first
 };

@@ -17,6 +17,7 @@
 
 #include "app/Corvane.h"
 #include "pty/Pty.h"
+#include "serial/DevicePort.h"
 #include "widgets/ResponseLine.h"
 
 namespace {
@@ -37,7 +38,8 @@ QPlatformAccessibility& Platform() { return *QGuiApplicationPrivate::platformInt
 
 TEST(TeardownTest, TheLineIsReadAndPaintedAsTheWindowIsTakenDown) {
   pty::Pty device;
-  auto corvane = std::make_unique<app::Corvane>(serial::PortMap({device.SlavePath()}));
+  serial::DevicePort port(serial::PortMap({device.SlavePath()}));
+  auto corvane = std::make_unique<app::Corvane>(port, serial::PortMap({device.SlavePath()}));
   ASSERT_TRUE(corvane->start());
   corvane->frmMain().connectAction()->trigger();
   device.WriteAll("ab\r");

@@ -7,12 +7,14 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMargins>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -44,10 +46,27 @@ constexpr int kStatusHeight = 255;
 constexpr int kPanelWidths[terminal::kStatusPanelCount] = {1200, 720, 1280, 700};
 constexpr double kDesignFontHeight = 13.0;  // pixel height of the font the twips were laid out for
 
+// Whether Qt draws the window's frame itself, as its Wayland client does
+// where the compositor leaves decorations to the program (weston, GNOME):
+// with minimize and maximize buttons whatever the window's flags say. A
+// compositor that decorates windows itself, and X11's window managers, give
+// the window no frame of Qt's. Known only once the window is shown.
+bool QtDrawsTheFrame(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && handle != nullptr &&
+         handle->frameMargins() != QMargins();
+}
+
 }  // namespace
 
+void QtMainWindow::setVisible(bool visible) {
+  QMainWindow::setVisible(visible);
+  if (visible && titleBar_ == nullptr && QtDrawsTheFrame(*this)) drawOwnTitleBar();
+}
+
+// The window's own title bar, and no frame asked of the platform. The window
+// grows by the bar's height.
 void QtMainWindow::drawOwnTitleBar() {
-  if (titleBar_ != nullptr) return;
   titleBar_ = new TitleBar(windowTitle(), this);
   const QSize client = size();
   const int height = titleBar_->sizeHint().height();

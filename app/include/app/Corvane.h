@@ -2,22 +2,24 @@
 #pragma once
 
 #include "bytes/ByteLog.h"
-#include "serial/DevicePort.h"
 #include "serial/PortMap.h"
+#include "terminal/SerialPort.h"
 #include "terminal/TerminalController.h"
 #include "window/QtMainWindow.h"
 
 namespace app {
 
-// The program put together: the main window, the serial component on the
-// devices a PortMap names, and the controller between them, wired the one way
-// the program runs. app::Program builds one for main() and the process tests;
-// the end-to-end tests, the window tests and the receive benchmark build
-// their own, so what they drive is the program itself.
+// The program put together: the main window, and the controller between it
+// and `port`, wired the one way the program runs. The port is the caller's:
+// app::Program gives the program's (serial::DevicePort) for main() and the
+// process tests; the end-to-end and window tests and the benchmarks give a
+// DevicePort of their own or the tests' scriptable testkit::FakePort, so
+// that what they drive is the program itself. The port must outlive this.
+// `devices` names the device behind each port, as the COM menu shows it.
 // It reads no environment: where the ports are is its caller's business.
 class Corvane {
  public:
-  explicit Corvane(const serial::PortMap& ports);
+  explicit Corvane(terminal::SerialPort& port, const serial::PortMap& devices = serial::PortMap());
   ~Corvane();
   Corvane(const Corvane&) = delete;
   Corvane& operator=(const Corvane&) = delete;
@@ -27,7 +29,7 @@ class Corvane {
   bool start();
 
   window::QtMainWindow& frmMain() { return frmMain_; }
-  serial::DevicePort& MSComm1() { return MSComm1_; }
+  terminal::SerialPort& MSComm1() { return MSComm1_; }
   terminal::TerminalController& controller() { return controller_; }
   const terminal::TerminalState& state() const { return controller_.state(); }
 
@@ -36,7 +38,7 @@ class Corvane {
   // to answer a screen reader) until the window itself is gone.
   bytes::ByteLog strReceived_;
   window::QtMainWindow frmMain_;
-  serial::DevicePort MSComm1_;
+  terminal::SerialPort& MSComm1_;
   terminal::TerminalController controller_;
 };
 

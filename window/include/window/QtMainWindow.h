@@ -44,12 +44,13 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   void load();
   bool ended() const { return ended_; }
 
-  // Draws the window's own title bar (the title and a close button) and asks
-  // the platform for no frame: for a platform on which Qt would draw the frame
-  // itself, with minimize and maximize buttons the window must not have.
-  // The window grows by the bar's height.
-  void drawOwnTitleBar();
+  // Whether the window draws its own title bar (the title and a close
+  // button), which it does once shown where Qt would draw the frame itself,
+  // with minimize and maximize buttons the window must not have.
   bool drawsOwnTitleBar() const { return titleBar_ != nullptr; }
+
+  // Shown, the window decides on its title bar (see drawsOwnTitleBar).
+  void setVisible(bool visible) override;
 
   std::u32string OutputText() const override;
   void SetOutputText(std::string_view text) override;
@@ -87,6 +88,7 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
  private:
   QWidget* titleBar_ = nullptr;
 
+  void drawOwnTitleBar();
   void buildControls();
   void buildMenus();
   void buildStatusBar();

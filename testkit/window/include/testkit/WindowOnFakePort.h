@@ -3,21 +3,18 @@
 
 #include <QTest>
 
-#include "bytes/ByteLog.h"
+#include "app/Corvane.h"
 #include "terminal/TerminalController.h"
 #include "testkit/FakePort.h"
 #include "window/QtMainWindow.h"
 
 namespace testkit {
 
-// The real window with the controller behind it, as the program wires them,
-// but a scriptable port instead of a device: loaded and connected to COM1.
-// For what the window itself does with what the user types, where a device
-// would only add its timing.
+// The program (app::Corvane) on a scriptable port instead of a device:
+// loaded and connected to COM1, not yet shown. For what the window itself
+// does with what the user types, where a device would only add its timing.
 struct WindowOnFakePort {
   WindowOnFakePort() {
-    frmMain.setEventHandler([this](const terminal::WindowEvent& event) { controller.handle(event); });
-    port.SetOnComm([this] { controller.onComm(); });
     port.available = {1};
     frmMain.load();
     frmMain.connectAction()->trigger();
@@ -31,10 +28,10 @@ struct WindowOnFakePort {
     return QTest::qWaitForWindowActive(&frmMain);
   }
 
-  bytes::ByteLog strReceived;  // first, as in the program: the window reads it until it is gone
-  testkit::FakePort port;
-  window::QtMainWindow frmMain;
-  terminal::TerminalController controller{frmMain, port, strReceived};
+  testkit::FakePort port;  // first: the program holds it
+  app::Corvane corvane{port};
+  window::QtMainWindow& frmMain = corvane.frmMain();
+  terminal::TerminalController& controller = corvane.controller();
 };
 
 }  // namespace testkit
