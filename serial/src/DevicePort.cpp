@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -259,21 +258,12 @@ void DevicePort::DeliverReceive() {
   Raise(terminal::kEventReceive);
 }
 
-// The handler shows its own failures; this is the last stop before Qt's event
-// loop, which must never see an exception. A handler that failed even to do
-// that gets no more bytes to fail on: the port closes.
+// A failure of the handler goes on to the event loop's net
+// (app::Application), which tells the user. The port stays as it was: what
+// the reader holds is delivered with the next bytes, or taken before a close.
 void DevicePort::Raise(int event) {
   commEvent_ = event;
-  if (!onComm_) return;
-  try {
-    onComm_();
-  } catch (const std::exception& error) {
-    qCritical("Corvane: receiving from %s stopped: %s", device_.c_str(), error.what());
-    Close();
-  } catch (...) {
-    qCritical("Corvane: receiving from %s stopped", device_.c_str());
-    Close();
-  }
+  if (onComm_) onComm_();
 }
 
 void DevicePort::RequireClosed() const {

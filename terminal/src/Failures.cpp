@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the user is told when a handler fails in a way no operation absorbs.
+// What the controller does when a handler fails in a way no operation
+// absorbs, and when memory runs out while receiving.
 #include "AbsorbedErrors.h"
 #include "terminal/TerminalController.h"
 #include "terminal/Texts.h"
 
 namespace terminal {
 
-// Shown as any unhandled component error is, then the status refreshed: the
-// failure may have left the port in another state than the status shows.
-void TerminalController::showFailure(const std::string& description) {
-  frmMain_.ShowMessage(description, terminal::MessageIcon::None, texts::kAppTitle);
-  AbsorbedErrors refresh;
-  refresh.run([&] { UpdateStatus(); });
+// Runs while a failure unwinds, which another one would end: the refresh is
+// given up on at its first failure of any kind, and the user is told of the
+// first failure, not of this one.
+void TerminalController::refreshAfterFailure() noexcept {
+  try {
+    UpdateStatus();
+  } catch (...) {  // the status stays as it was
+  }
 }
 
 // Memory ran out while the line kept sending. Closing the port stops the

@@ -25,7 +25,7 @@ void TerminalController::chooseSetting(terminal::MenuGroup group, int index) {
 // refreshed first, so the window behind the message already reads
 // "Disconnected". The check mark stays on the chosen item, so the menus, the
 // status and the component agree. Only the reopen's failure is absorbed: one
-// of the close or of the settings ends the operation, and handle() shows it.
+// of the close or of the settings ends the operation, as in any handler.
 void TerminalController::ApplySettings(std::string_view partial) {
   const bool wasOpen = MSComm1_.PortOpen();
   if (wasOpen) closePort();

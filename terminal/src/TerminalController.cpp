@@ -19,42 +19,43 @@ TerminalController::TerminalController(terminal::MainWindow& frmMain, terminal::
                                        bytes::ByteLog& strReceived)
     : frmMain_(frmMain), MSComm1_(MSComm1), state_{.strReceived = strReceived, .strOutput = {}} {}
 
-// A menu command ends by telling what it changed, once its messages are gone;
-// nothing when an error ended it, as its message said why.
-void TerminalController::handle(const WindowEvent& event) {
-  if (event.kind != WindowEvent::Kind::MenuClick && event.kind != WindowEvent::Kind::ConnectClick) {
-    return deliver([&] { route(event); });
+// While it lives, a failure that leaves the scope refreshes the status on
+// its way.
+class TerminalController::RefreshOnFailure {
+ public:
+  explicit RefreshOnFailure(TerminalController& controller)
+      : controller_(controller), failures_(std::uncaught_exceptions()) {}
+  ~RefreshOnFailure() {
+    if (std::uncaught_exceptions() > failures_) controller_.refreshAfterFailure();
   }
-  std::string news;
-  deliver([&] {
-    const bool wasOpen = MSComm1_.PortOpen();
-    route(event);
-    news = commandNews(event, wasOpen);
-  });
-  deliver([&] { frmMain_.CommandDone(news); });
+  RefreshOnFailure(const RefreshOnFailure&) = delete;
+  RefreshOnFailure& operator=(const RefreshOnFailure&) = delete;
+
+ private:
+  TerminalController& controller_;
+  const int failures_;
+};
+
+// A menu command ends by telling what it changed, once its messages are gone;
+// nothing when an error ended it, as its message says why.
+void TerminalController::handle(const WindowEvent& event) {
+  const RefreshOnFailure refresh(*this);
+  if (event.kind != WindowEvent::Kind::MenuClick && event.kind != WindowEvent::Kind::ConnectClick) {
+    return route(event);
+  }
+  const bool wasOpen = MSComm1_.PortOpen();
+  route(event);
+  frmMain_.CommandDone(commandNews(event, wasOpen));
 }
 
+// Running out of memory while the line keeps sending is the receive path's
+// own failure, with its own remedy; any other goes on as a handler's does.
 void TerminalController::onComm() {
-  deliver([&] {
-    try {
-      receive();
-    } catch (const std::bad_alloc&) {
-      stopReceivingOutOfMemory();
-    }
-  });
-}
-
-// Nothing a handler throws goes further: the event loop must never see it.
-template <typename Handler>
-void TerminalController::deliver(Handler&& handler) {
+  const RefreshOnFailure refresh(*this);
   try {
-    handler();
-  } catch (const terminal::SerialError& error) {
-    showFailure(error.description());
+    receive();
   } catch (const std::bad_alloc&) {
-    showFailure(texts::kOutOfMemory);
-  } catch (const std::exception& error) {
-    showFailure(error.what());
+    stopReceivingOutOfMemory();
   }
 }
 

@@ -507,23 +507,6 @@ TEST(DevicePortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   writer.finish();
 }
 
-TEST(DevicePortTest, AHandlerThatThrowsClosesThePortAndNothingReachesTheEventLoop) {
-  for (const bool standard : {true, false}) {
-    Pty pty;
-    DevicePort port{PortMap({pty.SlavePath()})};
-    int calls = 0;
-    port.SetOnComm([&] {
-      ++calls;
-      if (standard) throw std::runtime_error("handler failed");
-      throw 42;
-    });
-    port.SetPortOpen(true);
-    pty.WriteAll("data");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !port.PortOpen(); }, kWaitMs)) << standard;
-    EXPECT_EQ(calls, 1);
-  }
-}
-
 // OnComm never runs inside one of the port's notifier signals, so a handler
 // may close the port, and open it again, while bytes keep coming.
 TEST(DevicePortTest, AReceiveHandlerMayCloseAndReopenThePort) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Failures that no operation absorbs: they end in a message, never in the
-// event loop.
+// Failures that no operation absorbs go on, out of the controller, to the
+// event loop's one net (app::Application; tests/app/ErrorNetTest.cpp sees
+// the user told), with the status refreshed on their way and nothing lost.
+// Running out of memory while receiving is the receive path's own.
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -12,44 +15,57 @@ namespace {
 struct Failure {
   const char* name;
   std::exception_ptr thrown;
-  std::string shown;
 };
 
 const Failure kFailures[] = {
-    {"SerialError",
-     std::make_exception_ptr(terminal::SerialError(terminal::kWriteFailed, "write refused by the device")),
-     "write refused by the device"},
-    {"runtime_error", std::make_exception_ptr(std::runtime_error("the driver went away")), "the driver went away"},
-    {"bad_alloc", std::make_exception_ptr(std::bad_alloc()), "Corvane ran out of memory and could not finish this."},
+    {"SerialError", std::make_exception_ptr(terminal::SerialError(terminal::kWriteFailed, "write refused"))},
+    {"runtime_error", std::make_exception_ptr(std::runtime_error("the driver went away"))},
+    {"bad_alloc", std::make_exception_ptr(std::bad_alloc())},
 };
 
-TEST_F(ControllerTest, AnyFailureOfAHandlerIsShownAndTheStatusRefreshed) {
+// What `step` threw, as what() says, or "(nothing)".
+std::string Thrown(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "(nothing)";
+}
+
+std::string WhatOf(const std::exception_ptr& thrown) {
+  return Thrown([&] { std::rethrow_exception(thrown); });
+}
+
+TEST_F(ControllerTest, AFailureOfAHandlerGoesOnWithTheStatusRefreshed) {
   start();
   connect();
   for (const auto& failure : kFailures) {
     port.outputFails = failure.thrown;
     window.panels[terminal::kConnectionPanel] = "stale";
     window.messages.clear();
-    clickSend();
-    ASSERT_EQ(window.messages.size(), 1u) << failure.name;
-    EXPECT_EQ(window.messages[0].text, failure.shown);
-    EXPECT_EQ(window.messages[0].title, "Quillan");
-    EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
+    EXPECT_EQ(Thrown([&] { clickSend(); }), WhatOf(failure.thrown)) << failure.name;
+    EXPECT_TRUE(window.messages.empty()) << failure.name;
     EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Connected") << failure.name;
     EXPECT_TRUE(port.open) << failure.name;
   }
+  port.outputFails = nullptr;
+  clickSend();
+  EXPECT_EQ(port.written.size(), 1u);
 }
 
-TEST_F(ControllerTest, AFailureWhileReceivingOtherThanMemoryLeavesTheLineOpen) {
+TEST_F(ControllerTest, AFailureWhileReceivingOtherThanMemoryGoesOnAndLeavesTheLineOpen) {
   start();
   connect();
   arrive("kept");
   port.inputFails = std::make_exception_ptr(std::runtime_error("read went wrong"));
-  arrive("more");
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text, "read went wrong");
+  EXPECT_EQ(Thrown([&] { arrive("more"); }), "read went wrong");
+  EXPECT_TRUE(window.messages.empty());
   EXPECT_TRUE(port.open);
   EXPECT_EQ(state().strReceived, "kept");
+  port.inputFails = nullptr;
+  arrive("!");
+  EXPECT_EQ(state().strReceived, "keptmore!");
 }
 
 TEST_F(ControllerTest, RunningOutOfMemoryWhileReceivingClosesTheLineAndKeepsWhatCame) {

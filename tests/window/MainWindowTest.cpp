@@ -314,7 +314,9 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   EXPECT_EQ(QApplication::focusWidget(), frmMain().outputLine());
 }
 
-TEST(QtMainWindowTest, AHandlerThatThrowsNeverReachesTheEventLoop) {
+// The window catches nothing: a failure goes on to the event loop's one net
+// (tests/app/ErrorNetTest.cpp), and the events after it are delivered.
+TEST(QtMainWindowTest, AFailureOfTheHandlerGoesOnAndLaterEventsAreStillDelivered) {
   window::QtMainWindow frmMain;
   std::vector<terminal::WindowEvent::Kind> delivered;
   frmMain.setEventHandler([&](const terminal::WindowEvent& event) {
@@ -322,8 +324,8 @@ TEST(QtMainWindowTest, AHandlerThatThrowsNeverReachesTheEventLoop) {
     if (delivered.size() == 1) throw std::runtime_error("handler failed");
     if (delivered.size() == 2) throw 42;
   });
-  frmMain.connectAction()->trigger();
-  frmMain.clearButton(terminal::kClearOutput)->click();
+  EXPECT_THROW(frmMain.connectAction()->trigger(), std::runtime_error);
+  EXPECT_THROW(frmMain.clearButton(terminal::kClearOutput)->click(), int);
   frmMain.connectAction()->trigger();
   using Kind = terminal::WindowEvent::Kind;
   EXPECT_EQ(delivered, (std::vector<Kind>{Kind::ConnectClick, Kind::ClearClick, Kind::ConnectClick}));

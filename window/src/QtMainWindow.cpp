@@ -17,7 +17,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -235,18 +234,12 @@ void QtMainWindow::setPortDevice(int n, const QString& device) {
 
 void QtMainWindow::load() { deliver({terminal::WindowEvent::Kind::Load}); }
 
-// The handler shows its own failures. What it lets through (a failure to show
-// one) is logged here, not left to Application::notify: Load is delivered
-// before the event loop runs, where that net does not reach.
+// A failure of the handler goes on to the event loop's net
+// (app::Application), which tells the user; Load's, before the loop runs, to
+// whoever started the program.
 void QtMainWindow::deliver(const terminal::WindowEvent& event) {
   if (!handler_ || ended_) return;
-  try {
-    handler_(event);
-  } catch (const std::exception& error) {
-    qCritical("Corvane: an event was not handled: %s", error.what());
-  } catch (...) {
-    qCritical("Corvane: an event was not handled");
-  }
+  handler_(event);
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {

@@ -33,8 +33,10 @@ class TerminalController {
   TerminalController(terminal::MainWindow& frmMain, terminal::SerialPort& MSComm1, bytes::ByteLog& strReceived);
 
   // The two entry points: every event of the window and every OnComm of the
-  // port. A component error that no operation absorbs is shown as a message
-  // here and never reaches the event loop.
+  // port. A failure that no operation absorbs goes on to the caller, which
+  // is the event loop's one net (app::Application tells the user); the
+  // status is refreshed before it goes, as the failure may have left the
+  // port in another state than the status shows.
   void handle(const terminal::WindowEvent& event);
   void onComm();
 
@@ -79,14 +81,13 @@ class TerminalController {
   void help(int index);
 
   void route(const terminal::WindowEvent& event);
-  template <typename Handler>
-  void deliver(Handler&& handler);
+  class RefreshOnFailure;
 
   std::string render(std::string_view bytes) const;
   void caretToEnd(terminal::TextLine line);
   void checkOnly(terminal::MenuGroup group, int index);
   void showPortFailure(int port, const std::string& description);
-  void showFailure(const std::string& description);
+  void refreshAfterFailure() noexcept;
   void stopReceivingOutOfMemory();
 
   terminal::MainWindow& frmMain_;
