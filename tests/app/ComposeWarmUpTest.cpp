@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -28,6 +29,15 @@ void Record(QtMsgType, const QMessageLogContext& context, const QString& message
 }
 
 bool TableRead() { return Logged().filter(QStringLiteral("detected locale")).size() == 1; }
+
+// Runs the event loop until a zero timer started now has fired: the warm-up
+// a change of focus asked for, a zero timer started before it, has run by
+// then, if it was asked for.
+bool RanWhatTheFocusQueued() {
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  return QTest::qWaitFor([&ran] { return ran; }, 2000);
+}
 
 TEST(ComposeWarmUpTest, TheTableIsReadWhenALineFirstGetsTheFocusWithNoKeyTyped) {
   qunsetenv("QT_IM_MODULE");  // Qt's default under X11: the compose context
@@ -52,7 +62,7 @@ TEST(ComposeWarmUpTest, TheTableIsReadWhenALineFirstGetsTheFocusWithNoKeyTyped) 
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QTest::qWait(50);
+  ASSERT_TRUE(RanWhatTheFocusQueued());
   EXPECT_FALSE(TableRead()) << "read before anything that takes typing had the focus";
 
   line->setFocus();
@@ -61,7 +71,7 @@ TEST(ComposeWarmUpTest, TheTableIsReadWhenALineFirstGetsTheFocusWithNoKeyTyped) 
   // Once: the focus back on the line later reads nothing again.
   button->setFocus();
   line->setFocus();
-  QTest::qWait(50);
+  ASSERT_TRUE(RanWhatTheFocusQueued());
   EXPECT_TRUE(TableRead());
   qInstallMessageHandler(nullptr);
 }

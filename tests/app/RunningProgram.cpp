@@ -104,6 +104,12 @@ std::optional<std::string> RunningProgram::readLineStartingWith(const std::strin
   return std::nullopt;
 }
 
+bool RunningProgram::hasWritten(std::chrono::milliseconds limit) {
+  if (!pending_.empty()) return true;
+  pollfd entry{output_, POLLIN, 0};
+  return poll(&entry, 1, static_cast<int>(limit.count())) > 0 && (entry.revents & POLLIN) != 0;
+}
+
 void RunningProgram::writeLine(const std::string& line) {
   const std::string bytes = line + "\n";
   if (write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {

@@ -29,6 +29,9 @@ class RunningProgram {
   std::optional<std::string> readLine(std::chrono::milliseconds limit);
   // The first line that starts with `prefix`, skipping others.
   std::optional<std::string> readLineStartingWith(const std::string& prefix, std::chrono::milliseconds limit);
+  // Whether it has written anything not yet read, waiting up to `limit` for
+  // it to; reads nothing.
+  bool hasWritten(std::chrono::milliseconds limit);
   void writeLine(const std::string& line);
   void closeInput();
   void signal(int number) const;

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "RunningProgram.h"
@@ -59,8 +58,7 @@ std::vector<std::string> SharedWritableMappings(pid_t pid) {
 // The window's pixels go to the server over the socket: no memory is shared
 // with it, whose waits made every repaint a round trip.
 TEST_F(RunningWindowTest, SendsItsPixelsOverTheSocketNotInSharedMemory) {
-  ASSERT_FALSE(server_->IconSizesOfTheWindow(10s).empty()) << "no window";
-  std::this_thread::sleep_for(1s);  // past its first paints
+  ASSERT_TRUE(server_->WindowPainted(10s)) << "no window, or nothing painted in it";
   EXPECT_EQ(SharedWritableMappings(corvane_->pid()), std::vector<std::string>{});
 }
 

@@ -14,7 +14,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include "Compositor.h"
 #include "DeviceLeftFree.h"
@@ -185,7 +184,7 @@ TEST_F(WaylandWindowTest, APasteTargetThatDoesNotReadHoldsNothingUpAndOneThatDoe
   under_test::Status(corvane);
 
   RunningProgram stalled(CORVANE_WL_PASTE, {});  // its output is never read
-  std::this_thread::sleep_for(1s);               // for it to ask for the text
+  ASSERT_TRUE(stalled.hasWritten(10s)) << "the paste target got no text";
   device_.WriteAll("bcd");
   EXPECT_TRUE(under_test::WaitUntilReceived(corvane, received.size() + 3));
   EXPECT_EQ(compositor_->Run({CORVANE_WL_PASTE}), received + "\n");

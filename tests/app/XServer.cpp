@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -98,6 +99,30 @@ void XServer::ToTheWindow(Act act, std::chrono::milliseconds limit) const {
   }
   // A round trip: the server has carried out the request when the reply comes.
   std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+}
+
+bool XServer::WindowPainted(std::chrono::milliseconds limit) const {
+  const Connection connection = Connect(display_);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const xcb_window_t window = TheMappedWindow(connection.get(), limit);
+  do {
+    const auto geometry =
+        Own(xcb_get_geometry_reply(connection.get(), xcb_get_geometry(connection.get(), window), nullptr));
+    if (!geometry) return false;
+    const auto image = Own(xcb_get_image_reply(connection.get(),
+                                               xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                             geometry->width, geometry->height, UINT32_MAX),
+                                               nullptr));
+    if (image && image->depth >= 24) {
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+      const auto count = static_cast<std::size_t>(xcb_get_image_data_length(image.get())) / 4;
+      std::set<std::uint32_t> colours;
+      for (std::size_t i = 0; i < count && colours.size() < 3; ++i) colours.insert(pixels[i] & 0xFFFFFF);
+      if (colours.size() >= 3) return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
 }
 
 std::vector<std::string> XServer::IconSizesOfTheWindow(std::chrono::milliseconds limit) const {

@@ -36,6 +36,11 @@ class XServer {
   // as "16x16" and so on, once it is mapped (within `limit`).
   std::vector<std::string> IconSizesOfTheWindow(std::chrono::milliseconds limit) const;
 
+  // Whether the mapped top-level window shows what its program painted
+  // within `limit`: more colours than the two of the root's weave that the
+  // server leaves in a window with no background.
+  bool WindowPainted(std::chrono::milliseconds limit) const;
+
  private:
   RunningProgram xvfb_;
   std::string display_;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -77,6 +78,14 @@ class Line {
   std::vector<int> events_;
   std::string received_;
 };
+
+// Runs the event loop until a zero timer started now has fired: every call
+// the port queued before it has run by then.
+void RunQueued() {
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&ran] { return ran; }, kWaitMs));
+}
 
 std::string ReadFromDevice(Pty& pty, std::size_t count) {
   std::string bytes;
@@ -351,7 +360,7 @@ TEST(DevicePortTest, ClosingWithMoreQueuedThanTheDeviceTakesDoesNotWait) {
   const std::string queued(1 << 20, 'q');
   line.port().Output(queued);
   line.port().SetPortOpen(false);
-  QTest::qWait(50);
+  RunQueued();  // a loss the close reported would be delivered by now
 
   const std::string arrived = pty.ReadAvailable(1s);
   EXPECT_GT(arrived.size(), 0u);
