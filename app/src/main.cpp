@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     app::Program program(serial::PortMap::FromEnvironment());
     if (!program.start()) return 0;
     return QApplication::exec();
-  } catch (const std::exception& error) {  // nothing the event loop ran: it catches its own
+  } catch (const std::exception& error) {  // in building the program: Application's net catches what it runs
     std::fprintf(stderr, "corvane: cannot start: %s\n", error.what());
     return EXIT_FAILURE;
   }

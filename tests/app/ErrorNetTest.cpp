@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one error net (app::Application::notify), reached from each
 // place below it that a failure can leave: a click the controller fails to
-// carry out, and the serial port's delivery of received bytes. The user is
+// carry out, startup, and the serial port's delivery of received bytes. The user is
 // told in a box, the program goes on, and every byte read is shown. (A
 // widget's own handler failing is the process test EventFailureTest.)
 #include <gtest/gtest.h>
@@ -68,6 +68,23 @@ TEST(ErrorNetTest, AClickThatFailsIsShownWithTheStatusRefreshedAndTheProgramGoes
   QTest::mouseClick(wired.frmMain.sendButton(), Qt::LeftButton);
   ASSERT_FALSE(wired.port.written.empty());
   EXPECT_EQ(wired.port.written.back(), "again");
+}
+
+// Startup runs before the event loop, and its failure is shown once the loop
+// runs; the window opens, and the user can go on.
+TEST(ErrorNetTest, AStartupThatFailsIsShownAndTheWindowOpens) {
+  testkit::FakePort port;
+  port.available = {1};
+  port.settingsReadFails = true;  // the status refresh that ends startup fails
+  app::Corvane corvane(port);
+  const testkit::ModalWatcher watcher;
+  ASSERT_TRUE(corvane.start());
+  EXPECT_EQ(NextMessage(watcher, 0), "settings unreadable");
+  EXPECT_TRUE(corvane.frmMain().isVisible());
+  port.settingsReadFails = false;
+  corvane.frmMain().connectAction()->trigger();
+  EXPECT_TRUE(port.PortOpen());
+  EXPECT_EQ(corvane.frmMain().statusPanel(terminal::kConnectionPanel), "Connected");
 }
 
 TEST(ErrorNetTest, ADeliveryThatFailsIsShownAndEveryByteReadStillArrives) {
