@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,13 @@ class NothingReadIsLostTest : public ::testing::Test {
     QTest::mouseClick(frmMain.clearButton(2), Qt::LeftButton);
   }
 
+  // Runs the event loop until a zero timer started now has fired: every call
+  // queued before it has run by then.
+  static void RunQueued() {
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&ran] { return ran; }, kWaitMs));
+  }
   std::string received() const { return std::string(corvane.state().strReceived.bytes()); }
   bool receivedBecomes(const std::string& bytes) {
     return QTest::qWaitFor([&] { return received() == bytes; }, kWaitMs);
@@ -84,11 +92,12 @@ TEST_F(NothingReadIsLostTest, EveryCloseShowsWhatCameBeforeItAndAClearDropsIt) {
     std::function<void(window::QtMainWindow&)> run;
     const char* after;   // strReceived right after the command
     bool fromTtyBuffer;  // a Clear takes only what Qt has read: the tty's buffer holds what came after it looked
+    int openAfter;       // the device of the port open after the command, 0 for none
   } commands[] = {
-      {"Disconnect", [](auto& w) { w.connectAction()->trigger(); }, "AB", true},
-      {"Settings > Port > Com2", [](auto& w) { w.menuAction(MenuGroup::Com, 2)->trigger(); }, "AB", true},
-      {"Settings > Speed > 19,200", [](auto& w) { w.menuAction(MenuGroup::Speed, 8)->trigger(); }, "AB", true},
-      {"Clear", [](auto& w) { QTest::mouseClick(w.clearButton(2), Qt::LeftButton); }, "", false},
+      {"Disconnect", [](auto& w) { w.connectAction()->trigger(); }, "AB", true, 0},
+      {"Settings > Port > Com2", [](auto& w) { w.menuAction(MenuGroup::Com, 2)->trigger(); }, "AB", true, 2},
+      {"Settings > Speed > 19,200", [](auto& w) { w.menuAction(MenuGroup::Speed, 8)->trigger(); }, "AB", true, 1},
+      {"Clear", [](auto& w) { QTest::mouseClick(w.clearButton(2), Qt::LeftButton); }, "", false, 1},
   };
   for (const auto& c : commands) {
     for (const int before : {-2, 5, 20}) {
@@ -104,10 +113,15 @@ TEST_F(NothingReadIsLostTest, EveryCloseShowsWhatCameBeforeItAndAClearDropsIt) {
       if (before > 0) QTest::qWait(before);
       c.run(frmMain);
       EXPECT_EQ(received(), c.after) << what;
-      QTest::qWait(150);  // past any delivery that was still to come
-      EXPECT_EQ(received(), c.after) << what << ", a moment later";
+      // A delivery still to come of the old line would come before a marker
+      // sent on the line open now; with none open, before what the command
+      // queued has run.
+      const std::string later = c.after + std::string(c.openAfter != 0 ? "." : "");
+      if (c.openAfter != 0) (c.openAfter == 1 ? *device1 : device2).WriteAll(".");
+      RunQueued();
+      EXPECT_TRUE(receivedBecomes(later)) << what << ", later: " << received();
       if (frmMain.isVisible()) {
-        EXPECT_EQ(frmMain.responseLine()->text(), c.after) << what;
+        EXPECT_EQ(frmMain.responseLine()->text(), later) << what;
       }
     }
   }
