@@ -38,12 +38,12 @@ TEST_F(ControllerTest, EachCommandTellsWhatItChangedOnceItsMessagesAreGone) {
        "Disconnected, COM3"},
       {"Connect again", [&] { connect(); }, ""},
       {"settings the line refuses while connected", [&] { menu(MenuGroup::DataBits, 4); }, "Disconnected, 19200,E,4,1"},
-      {"settings that cannot be read",
+      {"settings that cannot be read, a failure the program's error net tells of",
        [&] {
          port.settingsReadFails = true;
-         menu(MenuGroup::Speed, 5);
+         EXPECT_THROW(menu(MenuGroup::Speed, 5), terminal::SerialError);
        },
-       ""},
+       std::nullopt},
   };
   std::vector<std::string> told;
   for (const Step& step : steps) {
@@ -56,7 +56,7 @@ TEST_F(ControllerTest, EachCommandTellsWhatItChangedOnceItsMessagesAreGone) {
     }
     window.news = told;
   }
-  EXPECT_EQ(window.messages.size(), 4u);  // About, the busy port, the refused settings, the unreadable ones
+  EXPECT_EQ(window.messages.size(), 3u);  // About, the busy port, the refused settings
 }
 
 }  // namespace
