@@ -22,17 +22,37 @@
 
 namespace {
 
-QWidget* gResponse = nullptr;
-std::vector<QString> gReadWhileHiding;
+// What a screen reader and a paint do while it lives, when told that the line
+// goes out of sight: read its text, draw it. Qt's update handler is a plain
+// function, hence the one pointer to the reader that is listening.
+class ReaderOnHide {
+ public:
+  explicit ReaderOnHide(QWidget& line) : line_(line), previous_(QAccessible::installUpdateHandler(Read)) {
+    listening_ = this;
+  }
+  ~ReaderOnHide() {
+    QAccessible::installUpdateHandler(previous_);
+    listening_ = nullptr;
+  }
+  ReaderOnHide(const ReaderOnHide&) = delete;
+  ReaderOnHide& operator=(const ReaderOnHide&) = delete;
 
-// What a screen reader and a paint do when told that the line goes out of
-// sight: read its text, draw it.
-void ReadOnHide(QAccessibleEvent* event) {
-  if (event->object() != gResponse || event->type() != QAccessible::ObjectHide) return;
-  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(gResponse)->textInterface();
-  gReadWhileHiding.push_back(text->text(0, text->characterCount()));
-  gResponse->grab();
-}
+  const std::vector<QString>& read() const { return read_; }
+
+ private:
+  static void Read(QAccessibleEvent* event) {
+    ReaderOnHide* reader = listening_;
+    if (reader == nullptr || event->object() != &reader->line_ || event->type() != QAccessible::ObjectHide) return;
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&reader->line_)->textInterface();
+    reader->read_.push_back(text->text(0, text->characterCount()));
+    reader->line_.grab();
+  }
+
+  static inline ReaderOnHide* listening_ = nullptr;
+  QWidget& line_;
+  const QAccessible::UpdateHandler previous_;
+  std::vector<QString> read_;
+};
 
 QPlatformAccessibility& Platform() { return *QGuiApplicationPrivate::platformIntegration()->accessibility(); }
 
@@ -45,17 +65,19 @@ TEST(TeardownTest, TheLineIsReadAndPaintedAsTheWindowIsTakenDown) {
   device.WriteAll("ab\r");
   ASSERT_TRUE(QTest::qWaitFor([&] { return corvane->state().strReceived.size() == 3; }, 5000));
 
-  gResponse = corvane->frmMain().responseLine();
-  gResponse->update();
-  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(ReadOnHide);
-  Platform().setActive(true);
-  corvane.reset();
-  Platform().setActive(false);
-  QAccessible::installUpdateHandler(previous);
-  gResponse = nullptr;
+  QWidget& response = *corvane->frmMain().responseLine();
+  response.update();
+  std::vector<QString> readWhileHiding;
+  {
+    const ReaderOnHide reader(response);
+    Platform().setActive(true);
+    corvane.reset();
+    Platform().setActive(false);
+    readWhileHiding = reader.read();
+  }
 
-  ASSERT_FALSE(gReadWhileHiding.empty());
-  EXPECT_EQ(gReadWhileHiding.back(), "ab\\r");
+  ASSERT_FALSE(readWhileHiding.empty());
+  EXPECT_EQ(readWhileHiding.back(), "ab\\r");
 }
 
 }  // namespace
