@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Compositor.h"
 #include "DeviceLeftFree.h"
@@ -169,10 +170,21 @@ INSTANTIATE_TEST_SUITE_P(App, WaylandDecorationsTest,
                                                     "decorations 0 0 0"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Qt's own Wayland clipboard wrote a copy into the target's pipe in one
-// blocking write: a target that did not read froze the window, and every
-// received byte waited, until it did.
-TEST_F(WaylandWindowTest, APasteTargetThatDoesNotReadHoldsNothingUpAndOneThatDoesGetsTheWholeText) {
+struct Selection {
+  const char* name;
+  const char* copy;   // the corvane-under-test command that offers the text
+  const char* paste;  // what wl-paste is given to read it, if anything
+};
+
+void PrintTo(const Selection& selection, std::ostream* out) { *out << selection.name; }
+
+class WaylandPasteTargetTest : public WaylandWindowTest, public testing::WithParamInterface<Selection> {};
+
+// Qt's own Wayland client writes the offer into the target's pipe in one
+// blocking write, the clipboard's and the primary selection's alike: a
+// target that did not read froze the window, and every received byte
+// waited, until it did.
+TEST_P(WaylandPasteTargetTest, ThatDoesNotReadHoldsNothingUpAndOneThatDoesGetsTheWholeText) {
   RunningProgram corvane(CORVANE_UNDER_TEST, {device_.SlavePath()});
   ASSERT_EQ(corvane.readLine(10s), "connected");
   ASSERT_TRUE(compositor_->FocusedAppIdOf(corvane.pid(), 10s)) << "no window";
@@ -180,14 +192,21 @@ TEST_F(WaylandWindowTest, APasteTargetThatDoesNotReadHoldsNothingUpAndOneThatDoe
   device_.WriteAll(received);
   ASSERT_TRUE(under_test::WaitUntilReceived(corvane, received.size()));
   compositor_->Run({CORVANE_WTYPE, "-s", "200", "-k", "Shift_L"});
-  corvane.writeLine("copy-all");
+  corvane.writeLine(GetParam().copy);
   under_test::Status(corvane);
 
-  RunningProgram stalled(CORVANE_WL_PASTE, {});  // its output is never read
+  std::vector<std::string> paste{CORVANE_WL_PASTE};
+  if (*GetParam().paste != '\0') paste.emplace_back(GetParam().paste);
+  RunningProgram stalled(paste[0], {paste.begin() + 1, paste.end()});  // its output is never read
   ASSERT_TRUE(stalled.hasWritten(10s)) << "the paste target got no text";
   device_.WriteAll("bcd");
   EXPECT_TRUE(under_test::WaitUntilReceived(corvane, received.size() + 3));
-  EXPECT_EQ(compositor_->Run({CORVANE_WL_PASTE}), received + "\n");
+  EXPECT_EQ(compositor_->Run(paste), received + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(App, WaylandPasteTargetTest,
+                         testing::Values(Selection{"Clipboard", "copy-all", ""},
+                                         Selection{"PrimarySelection", "copy-selection", "--primary"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

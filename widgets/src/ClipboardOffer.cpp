@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -105,28 +106,55 @@ int PipeBeingOffered() {
   return found;
 }
 
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+const QString kText = QStringLiteral("text/plain");
+
 }  // namespace
 
-ClipboardOffer::ClipboardOffer(std::unique_ptr<QMimeData> content)
-    : content_(std::move(content)), onWayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {}
+ClipboardOffer::ClipboardOffer(QByteArray text) : copied_(std::move(text)), onWayland_(OnWayland()) {}
 
-// The text as the content holds it, text or bytes, so that asking for it
-// makes no copy in another encoding.
-QVariant ClipboardOffer::retrieveData(const QString& mimeType, QMetaType type) const {
-  const bool text = mimeType.startsWith(QLatin1String("text/plain"));
-  const QString format = text ? QStringLiteral("text/plain") : mimeType;
-  const int target = onWayland_ && content_->hasFormat(format) ? PipeBeingOffered() : kNone;
-  if (target == kTaken) return QVariant(type);
-  if (target == kNone) {
-    if (text && type.id() == QMetaType::QString) return content_->text();
-    return content_->data(mimeType);
+ClipboardOffer::ClipboardOffer(Line line, std::size_t from, std::size_t to)
+    : line_(std::move(line)), from_(from), to_(to), generation_(line_.generation()), onWayland_(OnWayland()) {}
+
+bool ClipboardOffer::current() const { return !line_.render || line_.generation() == generation_; }
+
+void ClipboardOffer::setRange(std::size_t from, std::size_t to) {
+  from_ = from;
+  to_ = to;
+}
+
+QStringList ClipboardOffer::formats() const { return {kText}; }
+
+bool ClipboardOffer::hasFormat(const QString& mimeType) const { return mimeType == kText; }
+
+// A render that finds no memory gives nothing, as the program that asked
+// waits for an answer now.
+QByteArray ClipboardOffer::text() const {
+  if (!line_.render) return copied_;
+  if (!current()) return {};
+  try {
+    return line_.render(from_, to_);
+  } catch (const std::bad_alloc&) {
+    if (!std::exchange(failureTold_, true)) line_.renderFailed(to_ - from_);
+    return {};
   }
+}
+
+// Every name of the text format ("text/plain;charset=utf-8" too) gets the
+// UTF-8 bytes; QMimeData turns them into a QString where that is asked for.
+QVariant ClipboardOffer::retrieveData(const QString& mimeType, QMetaType type) const {
+  if (!mimeType.startsWith(kText)) return {};
+  const int target = onWayland_ ? PipeBeingOffered() : kNone;
+  if (target == kTaken) return QVariant(type);
+  QByteArray bytes = text();
+  if (target == kNone) return bytes;
   const int own = ::fcntl(target, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return content_->data(mimeType);
+  if (own < 0) return bytes;
   // The flag belongs to the pipe, which Qt's descriptor shares; Qt, handed
   // nothing, writes nothing to it.
   ::fcntl(own, F_SETFL, ::fcntl(own, F_GETFL) | O_NONBLOCK);
-  new PipeWriter(own, content_->data(format));
+  new PipeWriter(own, std::move(bytes));
   return QVariant(type);
 }
 

@@ -24,7 +24,7 @@
 #include "LineFrame.h"
 #include "LineGlyphs.h"
 #include "MenuText.h"
-#include "SelectionOffer.h"
+#include "Texts.h"
 
 namespace widgets {
 namespace {
@@ -55,6 +55,10 @@ constexpr KeyStep kKeySteps[] = {
     {QKeySequence::MoveToEndOfDocument, Step::End, false},
     {QKeySequence::SelectEndOfDocument, Step::End, true},
 };
+
+// What a line that is gone answers for its text's generation: no offer
+// was made for it.
+constexpr std::size_t kGone = ~std::size_t{0};
 
 const KeyStep* StepFor(const QKeyEvent* event) {
   for (const KeyStep& keyStep : kKeySteps) {
@@ -97,7 +101,7 @@ void LineWidget::selectAll() {
 }
 
 void LineWidget::copy() {
-  if (hasSelectedText()) copyRange(engine_->SelectionStart(), engine_->SelectionEnd(), QClipboard::Clipboard);
+  if (hasSelectedText()) copyRange(engine_->SelectionStart(), engine_->SelectionEnd());
 }
 
 // Copying the selection on every Shift+arrow cost a copy of all of it per
@@ -105,49 +109,37 @@ void LineWidget::copy() {
 void LineWidget::offerSelection() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!hasSelectedText() || !clipboard->supportsSelection()) return;
-  offerFrom_ = engine_->SelectionStart();
-  offerTo_ = engine_->SelectionEnd();
+  const std::size_t from = engine_->SelectionStart();
+  const std::size_t to = engine_->SelectionEnd();
   const bool standing = offer_ && clipboard->mimeData(QClipboard::Selection) == offer_;
-  if (standing && offerGeneration_ == textGeneration()) return;
-  offerGeneration_ = textGeneration();
-  offerFailureTold_ = false;
-  offer_ =
-      new SelectionOffer([line = QPointer<LineWidget>(this)] { return line ? line->offeredText() : QByteArray(); });
-  clipboard->setMimeData(offer_, QClipboard::Selection);
-}
-
-// Nothing when the text has changed under the range since the offer: the
-// range would name other characters. A render that finds no memory gives
-// nothing either, as the program that asked waits for an answer now; the
-// user is told once an offer, after the answer.
-QByteArray LineWidget::offeredText() {
-  if (offerGeneration_ != textGeneration()) return {};
-  try {
-    const std::unique_ptr<QMimeData> rendered(mimeFor(offerFrom_, offerTo_));
-    return rendered->data(QStringLiteral("text/plain"));
-  } catch (const std::bad_alloc&) {
-    if (!std::exchange(offerFailureTold_, true)) {
-      const QString reason = QStringLiteral(
-                                 "There is not enough memory to paste these %1 selected characters, so "
-                                 "nothing was pasted.")
-                                 .arg(static_cast<qulonglong>(offerTo_ - offerFrom_));
-      QMetaObject::invokeMethod(
-          this, [this, reason] { emit copyFailed(reason); }, Qt::QueuedConnection);
-    }
-    return {};
+  if (standing && offer_->current()) {
+    offer_->setRange(from, to);
+    return;
   }
+  // The offer may outlive the line: the clipboard owns it.
+  const QPointer<LineWidget> line(this);
+  ClipboardOffer::Line source{
+      [line](std::size_t start, std::size_t end) { return line ? line->textFor(start, end) : QByteArray(); },
+      [line] { return line ? line->textGeneration() : kGone; },
+      [line](std::size_t characters) {
+        if (!line) return;
+        QMetaObject::invokeMethod(
+            line, [line, characters] { emit line->copyFailed(texts::PasteOutOfMemory(characters)); },
+            Qt::QueuedConnection);
+      },
+  };
+  offer_ = new ClipboardOffer(std::move(source), from, to);
+  clipboard->setMimeData(offer_, QClipboard::Selection);
 }
 
 // A copy of a long text needs memory of its size (580 MB for 100 MB of
 // random bytes in the ASCII view); when there is none, the clipboard keeps
 // what it had and nothing else is lost.
-void LineWidget::copyRange(std::size_t from, std::size_t to, QClipboard::Mode mode) {
+void LineWidget::copyRange(std::size_t from, std::size_t to) {
   try {
-    QGuiApplication::clipboard()->setMimeData(new ClipboardOffer(std::unique_ptr<QMimeData>(mimeFor(from, to))), mode);
+    QGuiApplication::clipboard()->setMimeData(new ClipboardOffer(textFor(from, to)));
   } catch (const std::bad_alloc&) {
-    emit copyFailed(QStringLiteral("There is not enough memory to copy these %1 characters, so nothing was copied. "
-                                   "The clipboard holds what it held before.")
-                        .arg(static_cast<qulonglong>(to - from)));
+    emit copyFailed(texts::CopyOutOfMemory(to - from));
   }
 }
 

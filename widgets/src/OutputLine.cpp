@@ -189,13 +189,7 @@ QString OutputLine::textIn(std::size_t from, std::size_t to) const {
   return TextOf(model_.Text().copy(from, to - from));
 }
 
-// The text first: when it finds no memory, nothing else is held.
-QMimeData* OutputLine::mimeFor(std::size_t from, std::size_t to) const {
-  const QString text = textIn(from, to);
-  auto mime = std::make_unique<QMimeData>();
-  mime->setText(text);
-  return mime.release();
-}
+QByteArray OutputLine::textFor(std::size_t from, std::size_t to) const { return textIn(from, to).toUtf8(); }
 
 void OutputLine::pasteFrom(QClipboard::Mode mode) {
   QClipboard* clipboard = QGuiApplication::clipboard();

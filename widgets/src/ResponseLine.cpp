@@ -3,7 +3,6 @@
 
 #include <QAccessible>
 #include <QMenu>
-#include <QMimeData>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -78,24 +77,22 @@ std::string ResponseLine::selectedText() const {
   return text_.Render(engine_.SelectionStart(), engine_.SelectionEnd());
 }
 
-void ResponseLine::copyAll() { copyRange(0, text_.size(), QClipboard::Clipboard); }
+void ResponseLine::copyAll() { copyRange(0, text_.size()); }
 
 QString ResponseLine::textIn(std::size_t from, std::size_t to) const {
   const std::string text = text_.Render(from, to);
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The text goes on the clipboard as the bytes of "text/plain" (it is ASCII):
+// The text goes on the clipboard as bytes (it is ASCII, so UTF-8 already):
 // a QString would hold it twice over in UTF-16, 580 MB for a copy of 100 MB
 // of random bytes in the ASCII view. Rendered once, straight into the buffer
 // the clipboard keeps.
-QMimeData* ResponseLine::mimeFor(std::size_t from, std::size_t to) const {
+QByteArray ResponseLine::textFor(std::size_t from, std::size_t to) const {
   to = std::min(to, text_.size());
   QByteArray text(static_cast<qsizetype>(to - std::min(from, to)), Qt::Uninitialized);
   text_.Write(from, to, text.data());
-  auto mime = std::make_unique<QMimeData>();
-  mime->setData(QStringLiteral("text/plain"), text);
-  return mime.release();
+  return text;
 }
 
 QMenu* ResponseLine::createContextMenu() {

@@ -17,10 +17,10 @@
 class QAction;
 class QKeyEvent;
 class QMenu;
-class QMimeData;
 
 namespace widgets {
 
+class ClipboardOffer;
 class LineGlyphs;
 
 // What both text lines share, over the engine of each: a single text line
@@ -87,11 +87,11 @@ class LineWidget : public QWidget {
   // from its constructor.
   void attach(line::LineEngine& engine);
 
-  // The text [from, to) as the clipboard is to hold it; may throw
+  // The text [from, to) as the clipboard is to hold it, in UTF-8; may throw
   // std::bad_alloc, which copyRange turns into copyFailed.
-  virtual QMimeData* mimeFor(std::size_t from, std::size_t to) const = 0;
-  // Puts [from, to) on the clipboard in `mode` (never throws).
-  void copyRange(std::size_t from, std::size_t to, QClipboard::Mode mode);
+  virtual QByteArray textFor(std::size_t from, std::size_t to) const = 0;
+  // Puts [from, to) on the clipboard (never throws).
+  void copyRange(std::size_t from, std::size_t to);
   // Offers the selection as the primary selection, where there is one. The
   // offer is made once and rendered when a program asks for it; while it
   // stands, a new selection only changes what it renders. Once the text
@@ -139,7 +139,6 @@ class LineWidget : public QWidget {
   void repaintPart(const QRect& part);
   void layoutChanged();
   void paintText(QPainter& painter) const;
-  QByteArray offeredText();
   void tellCaret();
 
   line::LineEngine* engine_ = nullptr;
@@ -149,13 +148,8 @@ class LineWidget : public QWidget {
   bool dragging_ = false;
   bool caretOnly_ = false;          // the paint under way is a blink's
   std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
-  // The primary selection while it is this line's offer (the clipboard owns
-  // it), the range it renders, and the text's generation it was made for.
-  QPointer<QMimeData> offer_;
-  std::size_t offerFrom_ = 0;
-  std::size_t offerTo_ = 0;
-  std::size_t offerGeneration_ = 0;
-  bool offerFailureTold_ = false;  // a render of the offer found too little memory, and said so
+  // The primary selection while it is this line's offer (the clipboard owns it).
+  QPointer<ClipboardOffer> offer_;
   std::optional<std::size_t> untoldCaret_;
   bool focusArriving_ = false;  // from a focus-in to the next pass of the event loop
   std::size_t lengthAtFocus_ = 0;

@@ -63,7 +63,7 @@ class OutputLine : public LineWidget {
   void lostFocus();
 
  protected:
-  QMimeData* mimeFor(std::size_t from, std::size_t to) const override;
+  QByteArray textFor(std::size_t from, std::size_t to) const override;
   std::size_t textGeneration() const override { return revision(); }
   void changed() override;
   bool takesKey(const QKeyEvent* event) const override;

@@ -67,7 +67,7 @@ class ResponseLine : public LineWidget {
   void saveRequested();
 
  protected:
-  QMimeData* mimeFor(std::size_t from, std::size_t to) const override;
+  QByteArray textFor(std::size_t from, std::size_t to) const override;
   std::size_t textGeneration() const override { return generation_; }
 
  private:
