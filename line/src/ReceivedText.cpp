@@ -8,7 +8,7 @@
 namespace line {
 namespace {
 
-constexpr std::size_t kHexToken = 3;
+using notation::kHexTokenSize;
 // Bytes rendered per step of Write: their text (at most 64 KiB) stays in cache.
 constexpr std::size_t kSlice = std::size_t{16} * 1024;
 // Characters of one piece kept for reads: a few view widths, so that the reads
@@ -20,7 +20,7 @@ constexpr std::size_t kPiece = 1024;
 
 std::size_t ReceivedText::size() const {
   if (bytes_ == nullptr) return 0;
-  return view_ == notation::View::Ascii ? bytes_->escapedLength() : kHexToken * bytes_->size();
+  return view_ == notation::View::Ascii ? bytes_->escapedLength() : kHexTokenSize * bytes_->size();
 }
 
 char32_t ReceivedText::operator[](std::size_t pos) const {
@@ -54,7 +54,7 @@ void ReceivedText::Changed() {
 }
 
 ReceivedText::Token ReceivedText::TokenAt(std::size_t pos) const {
-  if (view_ == notation::View::Hex) return {pos / kHexToken, pos / kHexToken * kHexToken};
+  if (view_ == notation::View::Hex) return {pos / kHexTokenSize, pos / kHexTokenSize * kHexTokenSize};
   const std::size_t byte = bytes_->byteAtEscaped(pos);
   return {byte, bytes_->escapedOffset(byte)};
 }

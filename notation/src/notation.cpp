@@ -14,7 +14,7 @@ using detail::kEscapeTokens;
 using detail::kHexTokens;
 using detail::Token;
 
-constexpr std::uint32_t kHexSize = kHexTokens[0].size;
+constexpr std::uint32_t kHexSize = kHexTokenSize;
 // No token outgrows the four characters it is stored in.
 constexpr std::size_t kLongestToken = sizeof(Token::text);
 
@@ -25,6 +25,18 @@ constexpr bool EscapedSizesAreTheTokens() {
   return true;
 }
 static_assert(EscapedSizesAreTheTokens());
+
+// kHexTokenSize, which the hex view's positions are reckoned with, is what
+// every hex token writes: that many characters, and nothing after them.
+constexpr bool HexTokensAreTheirSize() {
+  for (const Token& token : kHexTokens) {
+    for (std::size_t i = 0; i < sizeof token.text; ++i) {
+      if ((token.text[i] != '\0') != (i < kHexTokenSize)) return false;
+    }
+  }
+  return true;
+}
+static_assert(HexTokensAreTheirSize());
 
 // Copies a token with its padding; the caller moves on by its size.
 void PutToken(const Token& token, char* out) { std::memcpy(out, token.text, sizeof token.text); }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "notation/notation.h"
+
 namespace notation::detail {
 
 // A token of up to four characters; the characters past `size` are zero.
@@ -19,7 +21,9 @@ struct Token {
 
 inline constexpr char kDigits[] = "0123456789ABCDEF";
 
-constexpr Token HexToken(unsigned b) { return {{' ', kDigits[b >> 4], kDigits[b & 15]}, 3}; }
+constexpr Token HexToken(unsigned b) {
+  return {{' ', kDigits[b >> 4], kDigits[b & 15]}, static_cast<std::uint32_t>(kHexTokenSize)};
+}
 
 constexpr Token EscapeToken(unsigned b) {
   switch (b) {

@@ -14,6 +14,7 @@
 // uppercase digits. Both decoders accept any text: every malformed piece has
 // a fixed meaning, so decoding never fails.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ constexpr unsigned EscapedSize(unsigned char b) {
   const bool letter = b == 8 || b == 9 || b == 10 || b == 13;
   return 1u + (hex ? 3u : 0u) - (letter ? 2u : 0u) + (b == 92 ? 1u : 0u);
 }
+
+// The length of every byte's hex-view token, a space and its HexByte: a
+// position in the hex view is found by arithmetic.
+//   RenderHex("Hi").size() == 2 * kHexTokenSize
+inline constexpr std::size_t kHexTokenSize = 3;
 
 // Two uppercase hexadecimal digits.
 //   HexByte(10) == "0A"   HexByte(255) == "FF"
