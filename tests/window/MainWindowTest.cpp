@@ -33,6 +33,9 @@
 #include "pty/Pty.h"
 #include "serial/DevicePort.h"
 #include "terminal/MenuTree.h"
+#include "terminal/MergeSettings.h"
+#include "terminal/SerialPort.h"
+#include "terminal/Texts.h"
 #include "testkit/ModalWatcher.h"
 #include "testkit/SaveDialogAnswer.h"
 #include "widgets/OutputLine.h"
@@ -553,9 +556,32 @@ TEST_F(MainWindowTest, LabelsAndStatusPanelsFitTheirTexts) {
   frmMain().menuAction(MenuGroup::Speed, 12)->trigger();  // "256,000"
   frmMain().menuAction(MenuGroup::Stop, 1)->trigger();    // "1.&5"
   ASSERT_EQ(frmMain().statusPanel(terminal::kSettingsPanel), "256000,N,8,1.5");
-  QLabel* panel = label("256000,N,8,1.5");
-  ASSERT_NE(panel, nullptr);
-  EXPECT_GE(panel->width(), panel->sizeHint().width());
+
+  // Every text the controller may show in a panel, with every settings text
+  // the menus can make.
+  namespace texts = terminal::texts;
+  std::vector<std::pair<int, std::string>> shown = {{terminal::kConnectionPanel, texts::kConnected},
+                                                    {terminal::kConnectionPanel, texts::kDisconnected},
+                                                    {terminal::kViewPanel, texts::kAsciiPanel},
+                                                    {terminal::kViewPanel, texts::kHexPanel}};
+  for (int n = 1; n <= terminal::kPortCount; ++n) shown.emplace_back(terminal::kPortPanel, texts::PortPanel(n));
+  std::vector<std::string> settings{std::string(terminal::kInitialSettings)};
+  for (const MenuGroup group : {MenuGroup::Speed, MenuGroup::Parity, MenuGroup::DataBits, MenuGroup::Stop}) {
+    std::vector<std::string> more;
+    for (const std::string& text : settings) {
+      for (const terminal::MenuItem& item : terminal::MenuItems(group)) {
+        more.push_back(terminal::MergeSettings(text, item.partialSettings));
+      }
+    }
+    settings = std::move(more);
+  }
+  for (const std::string& text : settings) shown.emplace_back(terminal::kSettingsPanel, text);
+  for (const auto& [number, text] : shown) {
+    frmMain().SetStatusPanel(number, text);
+    QLabel* panel = label(QString::fromStdString(text));
+    ASSERT_NE(panel, nullptr) << text;
+    EXPECT_GE(panel->width(), panel->sizeHint().width()) << "panel " << number << ": " << text;
+  }
 }
 
 }  // namespace

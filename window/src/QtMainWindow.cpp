@@ -25,6 +25,7 @@
 
 #include "CommandCue.h"
 #include "TitleBar.h"
+#include "WidestPanelText.h"
 #include "notation/notation.h"
 #include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
@@ -204,22 +205,16 @@ void QtMainWindow::buildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
   const char* designTexts[terminal::kStatusPanelCount] = {"Connected", "com1", "9600 8N1", "ASCII"};
-  // The widest text each panel shows, so that none is ever cut off.
-  const std::vector<const char*> widest[4] = {
-      {"Connected", "Disconnected"},
-      {"COM1", "COM2", "COM3", "COM4"},
-      {"256000,E,8,1.5", "256000,M,8,1.5", "256000,N,8,1.5", "256000,O,8,1.5", "256000,S,8,1.5"},
-      {"ASCII", "HEX"}};
-  for (int i = 0; i < 4; ++i) {
-    QLabel* panel = panels_[i] = new QLabel(QString::fromLatin1(designTexts[i]));
+  for (int i = 0; i < terminal::kStatusPanelCount; ++i) {
+    QLabel* panel = panels_[i] = new QLabel;
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    int width = px(kPanelWidths[i]);
-    for (const char* text : widest[i]) {
-      panel->setText(QString::fromLatin1(text));
-      width = std::max(width, panel->sizeHint().width());
-    }
+    // As wide as the widest text it shows, so that none is ever cut off.
+    const auto width = [panel](const std::string& text) {
+      panel->setText(QString::fromStdString(text));
+      return panel->sizeHint().width();
+    };
+    panel->setFixedWidth(std::max(px(kPanelWidths[i]), width(WidestPanelText(i + 1, width))));
     panel->setText(QString::fromLatin1(designTexts[i]));
-    panel->setFixedWidth(width);
     bar->addWidget(panel);
   }
   bar->setFixedHeight(std::max(px(kStatusHeight), bar->sizeHint().height()));
