@@ -4,9 +4,10 @@
 #include <QString>
 #include <cstddef>
 
-// The texts of what the lines tell the user through LineWidget::copyFailed.
-// They live here, not with the terminal's texts, as the lines do not depend
-// on the terminal: the window shows them as they are.
+// The texts of what the lines tell the user through LineWidget::copyFailed,
+// which the window shows as they are. They live here, not with the
+// terminal's texts (terminal/Texts.h), as the lines are a layer below the
+// terminal and do not depend on it.
 namespace widgets::texts {
 
 inline QString CopyOutOfMemory(std::size_t characters) {

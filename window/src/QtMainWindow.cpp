@@ -27,8 +27,8 @@
 #include "TitleBar.h"
 #include "WidestPanelText.h"
 #include "notation/notation.h"
-#include "terminal/AppTitle.h"
 #include "terminal/MenuTree.h"
+#include "terminal/Texts.h"
 #include "widgets/LineLook.h"
 #include "widgets/OutputLine.h"
 #include "widgets/ResponseLine.h"
@@ -298,14 +298,14 @@ void QtMainWindow::saveReceived() {
   const std::string_view bytes = received_ != nullptr ? received_->bytes() : std::string_view();
   const std::optional<QString> reason = SaveBytes(path, bytes);
   if (!reason) return;
-  const QString shown = QString::fromStdString(notation::RenderEscaped(QFile::encodeName(path).toStdString()));
-  const QString text = QStringLiteral("The received bytes could not be saved to %1.\r\n%2").arg(shown, *reason);
-  ShowMessage(text.toStdString(), terminal::MessageIcon::None, terminal::kAppTitle);
+  const std::string shown = notation::RenderEscaped(QFile::encodeName(path).toStdString());
+  ShowMessage(terminal::texts::NotSaved(shown, reason->toStdString()), terminal::MessageIcon::None,
+              terminal::texts::kAppTitle);
 }
 
 // Like Save, the window's own: nothing of the terminal's state is involved.
 void QtMainWindow::copyFailed(const QString& reason) {
-  ShowMessage(reason.toStdString(), terminal::MessageIcon::None, terminal::kAppTitle);
+  ShowMessage(reason.toStdString(), terminal::MessageIcon::None, terminal::texts::kAppTitle);
 }
 
 std::size_t QtMainWindow::TextLength(terminal::TextLine line) const {

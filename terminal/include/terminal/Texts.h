@@ -8,10 +8,13 @@
 #include "corvane/version.h"
 #include "terminal/AppTitle.h"
 
-// The texts of the terminal's messages, titles and help. What a component
-// says about its own failures it words where it finds them: the settings'
-// refusals (SettingsText.cpp) and the reasons an open fails (the serial
-// library's OpenFailure.cpp).
+// The texts of the program's messages, titles and help: the controller's,
+// and those of the window's own commands (Save), as the window depends on
+// the terminal. The text lines word their copy failures in widgets/ (its
+// src/Texts.h), as they do not. What a component says about its own
+// failures it words where it finds them: the settings' refusals
+// (SettingsText.cpp), the reasons an open fails (the serial library's
+// OpenFailure.cpp) and a save fails (the window's SaveBytes.cpp).
 namespace terminal::texts {
 
 inline constexpr const char* kAppTitle = terminal::kAppTitle;  // title of boxes that name none
@@ -56,6 +59,11 @@ inline std::string OutOfMemoryWhileReceiving(int port, std::size_t kept) {
   return "Corvane ran out of memory while receiving. Com" + std::to_string(port) +
          " was closed, so nothing more comes in. The " + std::to_string(kept) +
          " bytes received are kept; Clear beside the response line frees the memory.";
+}
+
+// A Save that failed: the file's name as the ASCII view shows it, then why.
+inline std::string NotSaved(const std::string& file, const std::string& reason) {
+  return "The received bytes could not be saved to " + file + ".\r\n" + reason;
 }
 
 inline constexpr const char* kHelpTitle = "Help";
