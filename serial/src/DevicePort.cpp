@@ -14,6 +14,7 @@
 #include "OutputQueue.h"
 #include "Reader.h"
 #include "notation/notation.h"
+#include "serial/LineCannotCarryOut.h"
 #include "serial/OpenFailure.h"
 #include "terminal/SerialError.h"
 #include "terminal/SettingsText.h"
@@ -139,7 +140,7 @@ void DevicePort::Open() {
   // Messages show the path in the ASCII view's notation: a newline or an
   // escape sequence in CORVANE_PORTS must not act in a message box.
   const std::string shown = notation::RenderEscaped(device);
-  const terminal::ParsedSettings parsed = terminal::SettingsToOpen(settings_);
+  const terminal::ParsedSettings parsed = terminal::SettingsToOpen(settings_, LineCannotCarryOut);
   if (!parsed.settings) {
     throw terminal::SerialError(terminal::kInvalidSettings, "Cannot open " + shown + " with the settings \"" +
                                                                 settings_ + "\": " + parsed.error + ".");

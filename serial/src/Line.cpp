@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
 
 #include "CustomSpeed.h"
+#include "serial/LineCannotCarryOut.h"
 
 namespace serial {
 namespace {
@@ -50,6 +52,18 @@ tcflag_t Parity(terminal::Parity parity) {
 }
 
 }  // namespace
+
+// DataBits gives CS8 for fewer than 5, and the termios flags have no 1.5
+// stop bits (CSTOPB is 2): the drivers would take both and run those.
+std::string LineCannotCarryOut(const terminal::LineSettings& settings) {
+  if (settings.dataBits < 5) {
+    return std::to_string(settings.dataBits) + " data bits cannot be set on this system (the line would run 8)";
+  }
+  if (settings.stopBits == terminal::StopBits::kOneAndHalf) {
+    return "1.5 stop bits cannot be set on this system (the line would run 1)";
+  }
+  return {};
+}
 
 int SetLine(int descriptor, const terminal::LineSettings& settings) {
   termios line{};

@@ -68,26 +68,10 @@ ParsedSettings ParseSettings(std::string_view text) {
   return {LineSettings{*speed, *parity, *dataBits, *stopBits}, {}};
 }
 
-namespace {
-
-// Why this system cannot carry the settings out, in words that follow a
-// colon, or "" when it can.
-std::string UnsupportedHere(const LineSettings& settings) {
-  if (settings.dataBits < 5) {
-    return std::to_string(settings.dataBits) + " data bits cannot be set on this system (the line would run 8)";
-  }
-  if (settings.stopBits == StopBits::kOneAndHalf) {
-    return "1.5 stop bits cannot be set on this system (the line would run 1)";
-  }
-  return {};
-}
-
-}  // namespace
-
-ParsedSettings SettingsToOpen(std::string_view text) {
+ParsedSettings SettingsToOpen(std::string_view text, const CannotCarryOut& cannot) {
   ParsedSettings parsed = ParseSettings(text);
   if (!parsed.settings) return parsed;
-  std::string refusal = UnsupportedHere(*parsed.settings);
+  std::string refusal = cannot(*parsed.settings);
   if (refusal.empty()) return parsed;
   return {{}, std::move(refusal)};
 }

@@ -13,6 +13,7 @@
 
 #include "pty/Pty.h"
 #include "serial/DevicePort.h"
+#include "serial/LineCannotCarryOut.h"
 #include "terminal/SerialError.h"
 #include "terminal/SerialPort.h"
 #include "testkit/FakePort.h"
@@ -66,6 +67,7 @@ class FakeRig : public Rig {
   FakeRig() {
     port_.available = {1, 4};
     port_.withoutDevice = {2};
+    port_.cannotCarryOut = LineCannotCarryOut;
   }
   terminal::SerialPort& port() override { return port_; }
   void deviceSends(const std::string& bytes) override { port_.arrive(bytes); }

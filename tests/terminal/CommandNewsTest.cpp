@@ -37,7 +37,12 @@ TEST_F(ControllerTest, EachCommandTellsWhatItChangedOnceItsMessagesAreGone) {
        },
        "Disconnected, COM3"},
       {"Connect again", [&] { connect(); }, ""},
-      {"settings the line refuses while connected", [&] { menu(MenuGroup::DataBits, 4); }, "Disconnected, 19200,E,4,1"},
+      {"settings the line refuses while connected",
+       [&] {
+         refuseFourDataBits();
+         menu(MenuGroup::DataBits, 4);
+       },
+       "Disconnected, 19200,E,4,1"},
       {"settings that cannot be read, a failure the program's error net tells of",
        [&] {
          port.settingsReadFails = true;

@@ -121,6 +121,7 @@ TEST_F(ControllerTest, ASettingsChangeWhileConnectedReopensWithTheNewSettings) {
 }
 
 TEST_F(ControllerTest, RefusedSettingsLeaveThePortClosedWithTheReason) {
+  refuseFourDataBits();
   start();
   connect();
   std::string statusWhileShown;
@@ -128,8 +129,7 @@ TEST_F(ControllerTest, RefusedSettingsLeaveThePortClosedWithTheReason) {
   menu(MenuGroup::DataBits, 4);
   EXPECT_EQ(statusWhileShown, "Disconnected|COM1|9600,N,4,1|ASCII");
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text,
-            "Com1 is not available.\r\n4 data bits cannot be set on this system (the line would run 8)");
+  EXPECT_EQ(window.messages[0].text, std::string("Com1 is not available.\r\n") + kNoFourDataBits);
   EXPECT_FALSE(port.open);
   EXPECT_TRUE(window.isChecked(MenuGroup::DataBits, 4));
   EXPECT_EQ(status(), "Disconnected|COM1|9600,N,4,1|ASCII");

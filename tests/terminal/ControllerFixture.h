@@ -42,6 +42,14 @@ class ControllerTest : public ::testing::Test {
   void clickClear(int index) { window.deliver({Kind::ClearClick, index}); }
   void arrive(const std::string& bytes) { port.arrive(bytes); }
   void loseLine(std::string why) { port.loseLine(std::move(why)); }
+  // From now on the port's system cannot run 4 data bits, as Linux's
+  // drivers cannot: an open with them is refused with these words.
+  static constexpr const char* kNoFourDataBits = "4 data bits cannot be set on this system (the line would run 8)";
+  void refuseFourDataBits() {
+    port.cannotCarryOut = [](const terminal::LineSettings& settings) {
+      return std::string(settings.dataBits == 4 ? kNoFourDataBits : "");
+    };
+  }
 
   const TerminalState& state() const { return controller.state(); }
   std::string status() const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,14 +35,18 @@ struct ParsedSettings {
 // The error text names the field at fault and is meant to follow a colon.
 ParsedSettings ParseSettings(std::string_view text);
 
+// Why a system's serial lines cannot carry out settings that read, in words
+// meant to follow a colon, or "" when they can. The system's own layer says
+// (the serial library's LineCannotCarryOut): which settings a line runs as
+// asked is a question of the platform, not of the terminal.
+using CannotCarryOut = std::function<std::string(const LineSettings&)>;
+
 // What an open carries out: the settings of the text, or in `error` why
-// there are none, because the text does not read or this system cannot run
-// it. Linux's serial drivers accept 4 data bits and 1.5 stop bits, then
-// quietly run 8 data bits and 1 stop bit: those are refused
-// instead of running something else than asked. Every implementation of the
-// component opens through this.
-//   SettingsToOpen("9600,N,4,1").error
-//     -> "4 data bits cannot be set on this system (the line would run 8)"
-ParsedSettings SettingsToOpen(std::string_view text);
+// there are none, because the text does not read or `cannot` refuses it,
+// instead of the line running something else than asked. Every
+// implementation of the component opens through this.
+//   SettingsToOpen("9600,X,8,1", cannot).error
+//     -> the parity "X" is not one of E, M, N, O, S
+ParsedSettings SettingsToOpen(std::string_view text, const CannotCarryOut& cannot);
 
 }  // namespace terminal

@@ -38,7 +38,7 @@ class FakePort : public terminal::SerialPort {
     if (open) throw terminal::SerialError(terminal::kPortAlreadyOpen, "Port already open");
     if (withoutDevice.count(port) != 0) throw terminal::SerialError(terminal::kNoDevice, "no device assigned");
     if (available.count(port) == 0) throw terminal::SerialError(terminal::kPortNotAvailable, openFailure);
-    const auto parsed = terminal::SettingsToOpen(settings);
+    const auto parsed = terminal::SettingsToOpen(settings, cannotCarryOut);
     if (!parsed.settings) throw terminal::SerialError(terminal::kInvalidSettings, parsed.error);
     open = true;
     loss.clear();
@@ -95,6 +95,9 @@ class FakePort : public terminal::SerialPort {
   std::set<int> available;      // ports whose device opens
   std::set<int> withoutDevice;  // ports with no device at all
   std::string openFailure = "no such device";
+  // On demand: the settings that read but this fake system cannot carry
+  // out, as a platform's layer says (by default it carries out every one).
+  terminal::CannotCarryOut cannotCarryOut = [](const terminal::LineSettings&) { return std::string(); };
   bool settingsReadFails = false;  // on demand, beyond the contract: Settings() throws
   std::exception_ptr outputFails;  // on demand: what Output throws on an open port
   std::exception_ptr inputFails;   // on demand: what Input throws on an open port
