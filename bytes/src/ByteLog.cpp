@@ -77,4 +77,16 @@ std::size_t ByteLog::byteAtEscaped(std::size_t pos) const {
   }
 }
 
+std::size_t ByteLog::renderedLength(notation::View view) const {
+  return view == notation::View::Ascii ? escapedLength_ : notation::kHexTokenSize * size();
+}
+
+std::size_t ByteLog::tokenStart(notation::View view, std::size_t i) const {
+  return view == notation::View::Ascii ? escapedOffset(i) : notation::kHexTokenSize * std::min(i, size());
+}
+
+std::size_t ByteLog::byteAt(notation::View view, std::size_t pos) const {
+  return view == notation::View::Ascii ? byteAtEscaped(pos) : std::min(pos / notation::kHexTokenSize, size());
+}
+
 }  // namespace bytes

@@ -8,7 +8,6 @@
 namespace line {
 namespace {
 
-using notation::kHexTokenSize;
 // Bytes rendered per step of Write: their text (at most 64 KiB) stays in cache.
 constexpr std::size_t kSlice = std::size_t{16} * 1024;
 // Characters of one piece kept for reads: a few view widths, so that the reads
@@ -18,10 +17,7 @@ constexpr std::size_t kPiece = 1024;
 
 }  // namespace
 
-std::size_t ReceivedText::size() const {
-  if (bytes_ == nullptr) return 0;
-  return view_ == notation::View::Ascii ? bytes_->escapedLength() : kHexTokenSize * bytes_->size();
-}
+std::size_t ReceivedText::size() const { return bytes_ == nullptr ? 0 : bytes_->renderedLength(view_); }
 
 char32_t ReceivedText::operator[](std::size_t pos) const {
   const Piece& piece = PieceAt(pos);
@@ -54,9 +50,8 @@ void ReceivedText::Changed() {
 }
 
 ReceivedText::Token ReceivedText::TokenAt(std::size_t pos) const {
-  if (view_ == notation::View::Hex) return {pos / kHexTokenSize, pos / kHexTokenSize * kHexTokenSize};
-  const std::size_t byte = bytes_->byteAtEscaped(pos);
-  return {byte, bytes_->escapedOffset(byte)};
+  const std::size_t byte = bytes_->byteAt(view_, pos);
+  return {byte, bytes_->tokenStart(view_, byte)};
 }
 
 void ReceivedText::Write(std::size_t from, std::size_t to, char* out) const {

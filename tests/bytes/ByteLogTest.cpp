@@ -24,7 +24,7 @@ std::string MixedBytes(std::size_t count, unsigned seed) {
   return bytes;
 }
 
-TEST(ByteLogTest, MapsEveryPositionOfTheAsciiViewToItsByteAndBack) {
+TEST(ByteLogTest, MapsEveryPositionOfEitherViewToItsByteAndBack) {
   // Appended in pieces of odd sizes so that pieces end inside and at the edge of blocks.
   const std::string bytes = MixedBytes(5 * ByteLog::kBlock + 17, 1);
   ByteLog log;
@@ -32,18 +32,21 @@ TEST(ByteLogTest, MapsEveryPositionOfTheAsciiViewToItsByteAndBack) {
     log.append(std::string_view(bytes).substr(at, piece));
   }
   ASSERT_EQ(log, bytes);
-  const std::string text = notation::RenderEscaped(bytes);
-  ASSERT_EQ(log.escapedLength(), text.size());
-
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const std::size_t token = notation::EscapeChar(static_cast<unsigned char>(bytes[i])).size();
-    ASSERT_EQ(log.escapedOffset(i), pos) << "byte " << i;
-    for (std::size_t k = 0; k < token; ++k) ASSERT_EQ(log.byteAtEscaped(pos + k), i) << "position " << pos + k;
-    pos += token;
+  ASSERT_EQ(log.escapedLength(), notation::RenderEscaped(bytes).size());
+  for (const notation::View view : {notation::View::Ascii, notation::View::Hex}) {
+    SCOPED_TRACE(view == notation::View::Ascii ? "ASCII" : "hex");
+    const std::string text = notation::Render(view, bytes);
+    ASSERT_EQ(log.renderedLength(view), text.size());
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const std::size_t token = notation::Render(view, bytes.substr(i, 1)).size();
+      ASSERT_EQ(log.tokenStart(view, i), pos) << "byte " << i;
+      for (std::size_t k = 0; k < token; ++k) ASSERT_EQ(log.byteAt(view, pos + k), i) << "position " << pos + k;
+      pos += token;
+    }
+    EXPECT_EQ(log.tokenStart(view, bytes.size()), text.size());
+    EXPECT_EQ(log.byteAt(view, text.size()), bytes.size());
   }
-  EXPECT_EQ(log.escapedOffset(bytes.size()), text.size());
-  EXPECT_EQ(log.byteAtEscaped(text.size()), bytes.size());
 }
 
 TEST(ByteLogTest, TokenEdgesInAShortLog) {

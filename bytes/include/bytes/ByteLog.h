@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bytes/GrowingBytes.h"
+#include "notation/notation.h"
 
 namespace bytes {
 
@@ -18,8 +19,8 @@ namespace bytes {
 // offset of every kBlock-th byte. It is extended as bytes are appended, from
 // the token sizes alone, so mapping between a position in the ASCII view and
 // a byte costs a binary search and a walk of at most kBlock bytes, and a view
-// switch costs nothing. The hex view needs no index: every token is 3
-// characters.
+// switch costs nothing. The hex view needs no index: every token is
+// notation::kHexTokenSize characters.
 class ByteLog {
  public:
   // 1 KiB: a walk of at most 1024 token sizes against 8 bytes of index per
@@ -56,6 +57,15 @@ class ByteLog {
   // The byte whose ASCII-view token holds position pos < escapedLength().
   // E.g. in the same log positions 1 and 2 ("\r") both give byte 1.
   std::size_t byteAtEscaped(std::size_t pos) const;
+
+  // The rendering in `view`, for a reader that holds which view is shown:
+  // its length, where the token of byte i starts (i == size() gives the
+  // length), and the byte whose token holds position pos < the length.
+  // E.g. in a log "A\r": renderedLength(Hex) == 6, tokenStart(Ascii, 1) == 1,
+  // byteAt(Ascii, 2) == 1.
+  std::size_t renderedLength(notation::View view) const;
+  std::size_t tokenStart(notation::View view, std::size_t i) const;
+  std::size_t byteAt(notation::View view, std::size_t pos) const;
 
   friend bool operator==(const ByteLog& log, std::string_view bytes) { return log.bytes() == bytes; }
   friend std::ostream& operator<<(std::ostream& out, const ByteLog& log) { return out << log.bytes(); }

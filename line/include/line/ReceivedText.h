@@ -13,7 +13,7 @@ namespace line {
 // The received bytes as text: the rendering of a byte log in the ASCII view
 // or the hex view, a read-only text source. It keeps no text: every read
 // renders the few bytes under the characters asked for, found through the
-// log's index (ASCII) or by arithmetic (hex, kHexTokenSize a byte), and keeps
+// log's map of its rendering in the view the text is made for, and keeps
 // the last two pieces it rendered, so that the engine's short runs of reads
 // around the view and the caret render each piece once. The log must outlive
 // it.
