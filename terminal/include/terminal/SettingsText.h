@@ -47,6 +47,8 @@ using CannotCarryOut = std::function<std::string(const LineSettings&)>;
 // implementation of the component opens through this.
 //   SettingsToOpen("9600,X,8,1", cannot).error
 //     -> the parity "X" is not one of E, M, N, O, S
+//   SettingsToOpen("9600,N,8,1.5", cannot).error
+//     -> cannot({9600, Parity::kNone, 8, StopBits::kOneAndHalf})
 ParsedSettings SettingsToOpen(std::string_view text, const CannotCarryOut& cannot);
 
 }  // namespace terminal
