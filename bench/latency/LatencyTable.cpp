@@ -20,6 +20,7 @@ constexpr double kReplyTarget = 2.0;  // median, a reply after quiet
 constexpr double kKeyTarget = 2.0;    // every trial, a typed key
 constexpr double kTailTarget = 20.0;  // median of each phase, a burst's last bytes
 constexpr double kKnownDelay = 50.0;
+constexpr int kFreshStarts = 3;           // programs started for the first burst after connecting
 constexpr double kKnownDelaySlack = 3.0;  // how far the known delay may read off, above the floor
 
 double Median(Trials t) {
@@ -29,6 +30,7 @@ double Median(Trials t) {
   return n % 2 == 1 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
 }
 double Max(const Trials& t) { return t.empty() ? kNever : *std::max_element(t.begin(), t.end()); }
+double Min(const Trials& t) { return t.empty() ? kNever : *std::min_element(t.begin(), t.end()); }
 int Over(const Trials& t, double limit) {
   return static_cast<int>(std::count_if(t.begin(), t.end(), [&](double v) { return v > limit; }));
 }
@@ -88,6 +90,20 @@ int MeasureAndReport(const std::string& self, int trials) {
             std::to_string(10 * (pieces - 1)) + " ms in)",
         Ms(Median(tail)) + " (max " + Ms(Max(tail)) + ")", Ms(Median(tailFloor)), "<= 20 ms", tailMet);
   }
+
+  // Last, as each new window covers the first one.
+  Trials first;
+  for (int trial = 0; trial < std::min(trials, kFreshStarts); ++trial) {
+    const auto fresh = StartCorvane(self);
+    x.watch(fresh->window);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the window's first paints
+    const Trials tail = EndOfBurst(x, *fresh, 20, 1);
+    first.insert(first.end(), tail.begin(), tail.end());
+  }
+  const bool firstMet = Max(first) <= kTailTarget;
+  met = met && firstMet;
+  Row("the same in 20 pieces, the first burst after connecting",
+      "max " + Ms(Max(first)) + " (min " + Ms(Min(first)) + ")", "-", "<= 20 ms", firstMet);
 
   const double known = Median(replyDelayed) - Median(replyFloor);
   const bool methodHolds = known >= kKnownDelay - kKnownDelaySlack && known <= kKnownDelay + kKnownDelaySlack;
