@@ -5,13 +5,14 @@
 
 namespace pacing {
 
-std::optional<std::size_t> SpeechBudget::take(std::size_t count, qint64 nowMs) {
-  const qint64 sinceLast = started_ ? std::max<qint64>(nowMs - lastMs_, 0) : kQuietMs;
+std::optional<std::size_t> SpeechBudget::take(std::size_t count, Time now) {
+  const Duration sinceLast = started_ ? std::max(now - last_, Duration::zero()) : kQuiet;
   started_ = true;
-  lastMs_ = nowMs;
-  if (sinceLast >= kQuietMs) flooded_ = false;
+  last_ = now;
+  if (sinceLast >= kQuiet) flooded_ = false;
   if (flooded_) return std::nullopt;
-  left_ = std::min<double>(left_ + static_cast<double>(sinceLast) * kPerSecond / 1000.0, kBurst);
+  const double seconds = std::chrono::duration<double>(sinceLast).count();
+  left_ = std::min<double>(left_ + seconds * kPerSecond, kBurst);
   if (static_cast<double>(count) <= left_) {
     left_ -= static_cast<double>(count);
     return count;

@@ -26,13 +26,8 @@ std::string WriteFailure(int code) { return "writing to it failed (" + std::stri
 
 }  // namespace
 
-DevicePort::DevicePort(PortMap ports, QObject* parent, std::chrono::milliseconds receiveFrame,
-                       std::chrono::milliseconds receiveQuiet, pacing::Pacer::Clock clock)
-    : QObject(parent),
-      ports_(std::move(ports)),
-      receiveFrame_(receiveFrame),
-      receiveQuiet_(receiveQuiet),
-      clock_(std::move(clock)) {
+DevicePort::DevicePort(PortMap ports, QObject* parent, pacing::Rate receive, pacing::Clock clock)
+    : QObject(parent), ports_(std::move(ports)), receive_(receive), clock_(std::move(clock)) {
   receiveTimer_.setSingleShot(true);
   receiveTimer_.setInterval(0);
   connect(&receiveTimer_, &QTimer::timeout, this, &DevicePort::DeliverReceive);
@@ -176,8 +171,7 @@ void DevicePort::OpenDevice(const std::string& device, const std::string& shown,
 
 void DevicePort::StartReader(const std::string& shown) {
   try {
-    reader_ = std::make_unique<Reader>(descriptor(), receiveFrame_, receiveQuiet_, static_cast<std::size_t>(kHoldLimit),
-                                       clock_);
+    reader_ = std::make_unique<Reader>(descriptor(), receive_, static_cast<std::size_t>(kHoldLimit), clock_);
   } catch (const std::system_error& failed) {
     throw terminal::SerialError(terminal::kPortNotAvailable, "Cannot read from " + shown + ": " + failed.what() + ".");
   }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <system_error>
 #include <utility>
 
@@ -34,13 +36,8 @@ void Drain(int eventFd) {
 
 // Four times what is delivered at once: the thread reads on while the owner
 // delivers.
-Reader::Reader(int descriptor, std::chrono::milliseconds frame, std::chrono::milliseconds quiet, std::size_t holdLimit,
-               Clock clock)
-    : descriptor_(descriptor),
-      holdLimit_(holdLimit),
-      capacity_(4 * holdLimit),
-      clock_(std::move(clock)),
-      schedule_(frame, quiet) {
+Reader::Reader(int descriptor, pacing::Rate rate, std::size_t holdLimit, pacing::Clock clock)
+    : descriptor_(descriptor), holdLimit_(holdLimit), capacity_(4 * holdLimit), clock_(std::move(clock)), pace_(rate) {
   buffer_ = std::make_unique<char[]>(capacity_);
   wake_ = MakeEventFd();
   try {
@@ -101,25 +98,32 @@ void Reader::Resume() {
 void Reader::Wake() const { Signal(wake_); }
 
 // The lock is let go only around the wait, so that every read happens under
-// it: Take, Pause and the owner's own reads never overlap one.
+// it: Take, Pause and the owner's own reads never overlap one. The wait ends
+// at the pace's deadline to the microsecond: a poll's milliseconds would add
+// up to one to a burst's last bytes.
 void Reader::Run() noexcept {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     const bool reading = !paused_ && !lost_ && held_ < capacity_;
-    int timeout = -1;
-    if (reading && schedule_.deadline()) {
-      timeout = static_cast<int>(std::clamp<std::int64_t>(*schedule_.deadline() - clock_(), 0, 60000));
+    timespec wait{};
+    const bool waiting = reading && pace_.deadline();
+    if (waiting) {
+      using namespace std::chrono;
+      const auto left =
+          std::clamp<pacing::Duration>(*pace_.deadline() - clock_(), pacing::Duration::zero(), minutes(1));
+      const auto whole = duration_cast<seconds>(left);
+      wait.tv_sec = static_cast<time_t>(whole.count());
+      wait.tv_nsec = static_cast<long>(duration_cast<nanoseconds>(left - whole).count());
     }
     lock.unlock();
     pollfd watched[2] = {{wake_, POLLIN, 0}, {reading ? descriptor_ : -1, POLLIN, 0}};
-    const int ready = ::poll(watched, 2, timeout);
+    const int ready = ::ppoll(watched, 2, waiting ? &wait : nullptr, nullptr);
     lock.lock();
     if ((watched[0].revents & POLLIN) != 0) Drain(wake_);
     if (stopping_ || paused_ || !reading) continue;
     if (watched[1].revents != 0) {
       ReadOnce(watched[1].revents);
-    } else if (ready == 0 && schedule_.deadline()) {
-      schedule_.waited(clock_());
+    } else if (ready == 0 && pace_.deadline()) {
       Notify();
     }
   }
@@ -139,11 +143,14 @@ void Reader::ReadOnce(short revents) {
     return;
   }
   held_ += static_cast<std::size_t>(got);
-  if (held_ >= holdLimit_ || schedule_.request(clock_()) == pacing::Schedule::Step::kRun) Notify();
+  // Every read is a request, a flood's too: the next read after a flood is
+  // no reply after quiet.
+  const bool due = pace_.request(clock_()) == pacing::Pace::Step::kRun;
+  if (due || held_ >= holdLimit_) Notify();
 }
 
 void Reader::Notify() {
-  schedule_.ran(clock_());
+  pace_.ran(clock_());
   if (noticed_) return;
   noticed_ = true;
   Signal(notice_);

@@ -10,14 +10,14 @@
 #include <string>
 #include <thread>
 
-#include "pacing/Schedule.h"
+#include "pacing/Pace.h"
 
 namespace serial {
 
 // Reads an open line's descriptor on a thread of its own, as `cat` would,
 // and tells the owner's thread only when what it holds is worth delivering,
-// as a pacing::Schedule of `frame` and `quiet` says, or when `holdLimit`
-// bytes are held, or when the line is lost. A stream of small pieces then
+// as a pacing::Pace at `rate` says, or when `holdLimit` bytes are held, or
+// when the line is lost. A stream of small pieces then
 // wakes the owner's event loop once a frame instead of once a piece: each
 // wake-up of the event loop costs several times what a read does
 // (docs/PERFORMANCE.md).
@@ -29,10 +29,7 @@ namespace serial {
 // rest. The descriptor must stay open until the reader is destroyed.
 class Reader {
  public:
-  using Clock = std::function<std::int64_t()>;
-
-  Reader(int descriptor, std::chrono::milliseconds frame, std::chrono::milliseconds quiet, std::size_t holdLimit,
-         Clock clock);
+  Reader(int descriptor, pacing::Rate rate, std::size_t holdLimit, pacing::Clock clock);
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -61,13 +58,13 @@ class Reader {
   const int descriptor_;
   const std::size_t holdLimit_;
   const std::size_t capacity_;
-  Clock clock_;
+  pacing::Clock clock_;
   int wake_ = -1;    // eventfd: the owner has changed something the thread waits on
   int notice_ = -1;  // eventfd: news for the owner
   std::unique_ptr<char[]> buffer_;
 
   mutable std::mutex mutex_;  // guards all below, and every read of the descriptor
-  pacing::Schedule schedule_;
+  pacing::Pace pace_;
   std::size_t held_ = 0;
   bool noticed_ = false;
   bool lost_ = false;

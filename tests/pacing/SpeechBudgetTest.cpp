@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -10,7 +12,7 @@ namespace pacing {
 namespace {
 
 struct Arrival {
-  qint64 atMs;
+  std::int64_t atMs;
   std::size_t count;
   std::optional<std::size_t> spoken;
 };
@@ -21,7 +23,7 @@ struct Case {
 };
 
 constexpr std::size_t kBurst = SpeechBudget::kBurst;
-constexpr qint64 kQuiet = SpeechBudget::kQuietMs;
+constexpr std::int64_t kQuiet = std::chrono::duration_cast<std::chrono::milliseconds>(SpeechBudget::kQuiet).count();
 
 const Case kCases[] = {
     {"AReplyAfterQuietIsSpokenWhole", {{5000, 40, 40}}},
@@ -37,7 +39,8 @@ const Case kCases[] = {
 TEST(SpeechBudgetTest, SpeaksWhatCanBeHeardAndStaysSilentThroughAFlood) {
   for (const Case& c : kCases) {
     SpeechBudget budget;
-    for (const Arrival& a : c.arrivals) EXPECT_EQ(budget.take(a.count, a.atMs), a.spoken) << c.name << " at " << a.atMs;
+    for (const Arrival& a : c.arrivals)
+      EXPECT_EQ(budget.take(a.count, Time(std::chrono::milliseconds(a.atMs))), a.spoken) << c.name << " at " << a.atMs;
   }
 }
 

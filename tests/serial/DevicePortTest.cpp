@@ -438,8 +438,8 @@ TEST(DevicePortTest, OutputTheDeviceCannotTakeAtOnceIsQueuedAndSentInOrder) {
 // enough that its timer (wall time) cannot run by accident.
 TEST(DevicePortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWaiting) {
   Pty pty;
-  std::atomic<qint64> now = 0;  // read on the port's reader thread
-  DevicePort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(1), std::chrono::seconds(1),
+  std::atomic<pacing::Time> now{};  // read on the port's reader thread
+  DevicePort port{PortMap({pty.SlavePath()}), nullptr, pacing::Rate{std::chrono::seconds(1), std::chrono::seconds(1)},
                   [&] { return now.load(); }};
   std::vector<std::string> deliveries;
   port.SetOnComm([&] {
@@ -457,7 +457,7 @@ TEST(DevicePortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWai
   pty.WriteAll("B");  // within the frame: held
   QTest::qWait(200);
   EXPECT_EQ(delivered(), "A");
-  now += 1000;
+  now = now.load() + std::chrono::seconds(1);
   pty.WriteAll("C");  // the frame is over: B and C together
   ASSERT_TRUE(QTest::qWaitFor([&] { return delivered() == "ABC"; }, kWaitMs));
   EXPECT_EQ(deliveries, (std::vector<std::string>{"A", "BC"}));
@@ -472,8 +472,8 @@ TEST(DevicePortTest, BytesThatKeepComingAreDeliveredOncePerFrameAndNoneIsLeftWai
 // test does not reach.
 TEST(DevicePortTest, BytesHeldWhenTheDeviceHangsUpAreDeliveredBeforeTheLoss) {
   Pty pty;
-  DevicePort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
-                  [] { return qint64{0}; }};
+  DevicePort port{PortMap({pty.SlavePath()}), nullptr, pacing::Rate{std::chrono::seconds(10), std::chrono::seconds(10)},
+                  [] { return pacing::Time(); }};
   std::string received;
   std::vector<int> events;
   port.SetOnComm([&] {
@@ -493,8 +493,8 @@ TEST(DevicePortTest, BytesHeldWhenTheDeviceHangsUpAreDeliveredBeforeTheLoss) {
 
 TEST(DevicePortTest, AFloodIsDeliveredAsItComesNotHeldForTheFrame) {
   Pty pty;
-  DevicePort port{PortMap({pty.SlavePath()}), nullptr, std::chrono::seconds(10), std::chrono::seconds(10),
-                  [] { return qint64{0}; }};
+  DevicePort port{PortMap({pty.SlavePath()}), nullptr, pacing::Rate{std::chrono::seconds(10), std::chrono::seconds(10)},
+                  [] { return pacing::Time(); }};
   std::string received;
   port.SetOnComm([&] {
     if (port.CommEvent() == terminal::kEventReceive) received += port.Input();

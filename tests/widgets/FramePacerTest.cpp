@@ -1,18 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which parts the paced repaints cover, on a clock the test turns by hand
-// (the pacing itself is pacing::Pacer's, tested with it).
+// When the paced repaints happen in the event loop and which parts they
+// cover, on a clock the test turns by hand (the rule itself is
+// pacing::Pace's, tested with it), with a quiet wait long enough that its
+// timer (wall time) cannot run by accident.
 #include "widgets/FramePacer.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <vector>
+
+#include "PaintRecorder.h"
 
 namespace widgets {
 namespace {
 
-// A widget as far as the pacer can tell: a paint happens at once and tells
-// the pacer so, as a paintEvent does.
+using namespace std::chrono_literals;
+
+constexpr pacing::Rate kRate{100ms, 1s};
+
+// A widget as far as the pacer can tell: a paint happens when asked and
+// tells the pacer so, as a paintEvent does.
 struct Paced {
   Paced()
       : pacer(
@@ -20,9 +29,9 @@ struct Paced {
               parts.push_back(part);
               pacer.painted();
             },
-            FramePacer::kScreenFrame, [this] { return now; }) {}
+            kRate, [this] { return now; }) {}
 
-  qint64 now = 1000;
+  pacing::Time now;
   std::vector<QRect> parts;  // one per paint
   FramePacer pacer;
 };
@@ -31,26 +40,52 @@ const QRect kA(0, 0, 10, 10);
 const QRect kB(20, 0, 10, 10);
 const QRect kC(40, 5, 10, 10);
 
-// Marked within a frame, painted by the next request after it or, when none
-// comes, by the fallback timer.
+TEST(FramePacerTest, EveryChangeOfAPassIsPaintedInOnePaintOnTheNextPass) {
+  Paced paced;
+  paced.pacer.request(kA);
+  paced.pacer.request(kB);  // within the quiet: the pass's paint stands
+  EXPECT_TRUE(paced.parts.empty()) << "painted within the pass";
+  NextPass();
+  ASSERT_EQ(paced.parts.size(), 1u);
+  EXPECT_EQ(paced.parts[0], kA | kB);
+  NextPass();
+  EXPECT_EQ(paced.parts.size(), 1u);
+}
+
+// Held back within a frame, painted by the next request after the frame or,
+// when none comes, by the wait's timer.
 TEST(FramePacerTest, ThePaintAfterAFrameCoversEveryPartMarkedWithinIt) {
   for (const bool byRequest : {true, false}) {
     Paced paced;
     paced.pacer.request(kA);
-    paced.now += 5;
+    NextPass();
+    paced.now += 5ms;
     paced.pacer.request(kB);
     paced.pacer.request(kC);
+    NextPass();
     ASSERT_EQ(paced.parts.size(), 1u);
     if (byRequest) {
-      paced.now += FramePacer::kScreenFrame.count();
+      paced.now += kRate.frame;
       paced.pacer.request(kA);
+      NextPass();
     } else {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return paced.parts.size() == 2; }, 1000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return paced.parts.size() == 2; }, 5000));
     }
     ASSERT_EQ(paced.parts.size(), 2u) << byRequest;
     EXPECT_EQ(paced.parts[0], kA);
     EXPECT_EQ(paced.parts[1], byRequest ? (kA | kB | kC) : (kB | kC)) << byRequest;
   }
+}
+
+// A pass apart, closer than the quiet: a paint a frame.
+TEST(FramePacerTest, AFloodOfChangesIsPaintedOnceAFrame) {
+  Paced paced;
+  for (int pass = 0; pass < 500; ++pass) {
+    paced.pacer.request(kA);
+    NextPass();
+    paced.now += 1ms;
+  }
+  EXPECT_EQ(paced.parts.size(), 5u);
 }
 
 }  // namespace

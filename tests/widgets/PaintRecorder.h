@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPaintEvent>
@@ -20,5 +21,9 @@ class PaintRecorder : public QObject {
     return false;
   }
 };
+
+// One pass of the event loop: the paints a change asked for are done by
+// its end, unless they wait for a frame.
+inline void NextPass() { QCoreApplication::processEvents(); }
 
 }  // namespace widgets

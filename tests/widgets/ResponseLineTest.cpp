@@ -71,7 +71,7 @@ class ResponseLineTest : public testing::Test {
   // any paint still marked for later to be done.
   void Quiet() {
     QTest::qWait(static_cast<int>(3 * kFrameMs));  // the fallback timer runs on wall time
-    now_ += 3 * kFrameMs;
+    now_ += 3 * kFrame;
   }
 
   // Where the caret stands at pos, once the view has scrolled there.
@@ -80,8 +80,9 @@ class ResponseLineTest : public testing::Test {
     return line_.cursorRect().center();
   }
 
-  static constexpr qint64 kFrameMs = ResponseLine::kStreamFrame.count();
-  qint64 now_ = 0;      // the line's clock, turned by hand
+  static constexpr pacing::Duration kFrame = pacing::kReceivePaint.frame;
+  static constexpr qint64 kFrameMs = std::chrono::duration_cast<std::chrono::milliseconds>(kFrame).count();
+  pacing::Time now_;    // the line's clock, turned by hand
   bytes::ByteLog log_;  // outlives the line
   ResponseLine line_{nullptr, [this] { return now_; }};
 };
@@ -257,24 +258,46 @@ TEST_F(ResponseLineTest, FollowsAFontChange) {
   EXPECT_EQ(line_.cursorPosition(), 2000u);
 }
 
-// A device's pieces, each followed by the controller's caret move, paint at
-// most once per stream frame, in the pass that brought them: the loop runs
-// no events, so every paint counted came from a piece.
-TEST_F(ResponseLineTest, RepaintsAtMostOncePerStreamFrameHoweverManyAppendsArrive) {
+// The deliveries of a stream, a frame apart, each changing the text in view
+// and then the caret (the controller's move): one paint each, in the pass
+// after the delivery's.
+TEST_F(ResponseLineTest, EachDeliveryIsPaintedOnceInTheNextPassTextAndCaretTogether) {
   PaintRecorder recorder;
   line_.installEventFilter(&recorder);
   Quiet();
   recorder.parts.clear();
 
-  for (qint64 t = 0; t < 5 * kFrameMs; t += 2) {
+  for (std::size_t delivery = 1; delivery <= 5; ++delivery) {
+    now_ += kFrame;
+    Append(Printable(4));
+    line_.setCursorPosition(line_.length());
+    EXPECT_EQ(recorder.parts.size(), delivery - 1) << "painted before the caret moved";
+    NextPass();
+    EXPECT_EQ(recorder.parts.size(), delivery) << "not painted in the next pass";
+  }
+  Quiet();
+  EXPECT_EQ(recorder.parts.size(), 5u) << "the caret's move was painted on its own";
+}
+
+// A flood's deliveries, a pass apart and far closer than the quiet, each
+// moving the caret: a paint or two for 100 ms of them, not one a delivery.
+// The wait's timer runs on wall time, which a busy machine may let pass
+// between two deliveries now and then: the bound leaves room for that.
+TEST_F(ResponseLineTest, AFloodsDeliveriesArePaintedOnceAFrameNotEachOne) {
+  PaintRecorder recorder;
+  line_.installEventFilter(&recorder);
+  Quiet();
+  recorder.parts.clear();
+
+  constexpr std::size_t kDeliveries = 500;
+  for (std::size_t i = 0; i < kDeliveries; ++i) {
     Append(Printable(64));
     line_.setCursorPosition(line_.length());
-    now_ += 2;
+    NextPass();
+    now_ += std::chrono::microseconds(200);
   }
-  EXPECT_EQ(recorder.parts.size(), 5u);
-
-  // The last caret move came within the frame of the last paint.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.parts.size() > 5; }, 1000));
+  EXPECT_GE(recorder.parts.size(), 1u);
+  EXPECT_LT(recorder.parts.size(), kDeliveries / 10);
 }
 
 TEST_F(ResponseLineTest, PaintsAChangeAfterAQuietFrameAtOnceAndAnUnmovedCaretNever) {
@@ -286,7 +309,8 @@ TEST_F(ResponseLineTest, PaintsAChangeAfterAQuietFrameAtOnceAndAnUnmovedCaretNev
   Quiet();
   recorder.parts.clear();
   line_.setCursorPosition(line_.length() - 1);
-  EXPECT_EQ(paints(), 1u) << "painted before the event loop ran again";
+  NextPass();
+  EXPECT_EQ(paints(), 1u) << "not painted in the next pass";
 
   line_.setCursorPosition(line_.length());
   Quiet();
@@ -296,12 +320,14 @@ TEST_F(ResponseLineTest, PaintsAChangeAfterAQuietFrameAtOnceAndAnUnmovedCaretNev
   EXPECT_EQ(paints(), 0u);
 
   line_.setCursorPosition(10);
+  NextPass();
   EXPECT_EQ(paints(), 1u);
 
   line_.setSelection(5, 5);
   Quiet();
   recorder.parts.clear();
   line_.setCursorPosition(10);  // the caret stays, the selection goes
+  NextPass();
   EXPECT_EQ(paints(), 1u);
 }
 
@@ -314,6 +340,7 @@ TEST_F(ResponseLineTest, AnAppendPaintsAtOnceOnlyWhatComesIntoView) {
   Quiet();
   recorder.parts.clear();
   Append("c");
+  NextPass();
   EXPECT_EQ(recorder.parts.size(), 1u) << "in view";
 
   Show(Printable(500));  // the caret at the end, the view filled up to it
@@ -323,6 +350,7 @@ TEST_F(ResponseLineTest, AnAppendPaintsAtOnceOnlyWhatComesIntoView) {
   Quiet();
   EXPECT_EQ(recorder.parts.size(), 0u) << "past the view";
   line_.setCursorPosition(line_.length());
+  NextPass();
   EXPECT_EQ(recorder.parts.size(), 1u);
 }
 
@@ -345,10 +373,13 @@ TEST_F(ResponseLineTest, AChangeRepaintsTheTextAreaAloneAndItMatchesAWholePaint)
 
   Append("more");
   line_.setCursorPosition(line_.length());
-  now_ += kFrameMs;
+  NextPass();
+  now_ += kFrame;
   line_.setSelection(line_.length() - 3, 2);
-  now_ += kFrameMs;
+  NextPass();
+  now_ += kFrame;
   line_.setCursorPosition(line_.length() - 1);
+  NextPass();
   ASSERT_EQ(recorder.parts.size(), 3u);
   const QRect textArea = recorder.parts[0];
   for (const QRect& part : recorder.parts) {
@@ -457,7 +488,7 @@ TEST_F(ResponseLineTest, RightClickAndTheMenuKeyOpenTheContextMenu) {
 // painted first; the frame's corners show what is under them.
 TEST(ResponseLinePaintTest, AChangeLeavesWhatIsUnderTheLineUnpaintedAWholePaintNot) {
   bytes::ByteLog log;
-  qint64 now = 0;
+  pacing::Time now;
   QWidget window;
   auto* line = new ResponseLine(&window, [&] { return now; });
   line->setGeometry(10, 10, 300, line->sizeHint().height());
@@ -470,11 +501,12 @@ TEST(ResponseLinePaintTest, AChangeLeavesWhatIsUnderTheLineUnpaintedAWholePaintN
   line->installEventFilter(&painted);
 
   for (const char* bytes : {"bytes", " and more"}) {
-    now += ResponseLine::kStreamFrame.count();
+    now += pacing::kReceivePaint.frame;
     log.append(bytes);
     if (log.size() == 5) line->showBytes(log, notation::View::Ascii);
     line->bytesChanged();
     line->setCursorPosition(line->length());
+    NextPass();
   }
   EXPECT_EQ(painted.parts.size(), 2u);
   EXPECT_TRUE(under.parts.empty());

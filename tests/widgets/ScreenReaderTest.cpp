@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <string>
 #include <utility>
@@ -75,17 +76,17 @@ class ScreenReaderTest : public testing::Test {
 
   // A receive as the controller makes it, at `atMs` on the line's clock.
   void receive(qint64 atMs, std::string_view bytes) {
-    nowMs_ = atMs;
+    now_ = pacing::Time(std::chrono::milliseconds(atMs));
     log_.append(bytes);
     response_.bytesChanged();
     response_.setCursorPosition(response_.length());
   }
 
-  qint64 nowMs_ = 0;
+  pacing::Time now_;
   bytes::ByteLog log_;  // outlives the response line
   QWidget window_;
   OutputLine output_{&window_};
-  ResponseLine response_{&window_, [this] { return nowMs_; }};
+  ResponseLine response_{&window_, [this] { return now_; }};
 };
 
 TEST_F(ScreenReaderTest, ALineThatGainsTheFocusTellsItBeforeTheSelectionThatComesWithIt) {

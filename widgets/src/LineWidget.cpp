@@ -69,11 +69,11 @@ const KeyStep* StepFor(const QKeyEvent* event) {
 
 }  // namespace
 
-LineWidget::LineWidget(bool readOnly, QWidget* parent, std::chrono::milliseconds frame, FramePacer::Clock clock)
+LineWidget::LineWidget(bool readOnly, QWidget* parent, pacing::Rate rate, pacing::Clock clock)
     : QWidget(parent),
       readOnly_(readOnly),
       glyphs_(std::make_unique<LineGlyphs>()),
-      pacer_([this](const QRect& part) { repaintPart(part); }, frame, std::move(clock)) {
+      pacer_([this](const QRect& part) { repaintPart(part); }, rate, std::move(clock)) {
   SetUpLine(*this);
 }
 
@@ -283,14 +283,10 @@ void LineWidget::resizeEvent(QResizeEvent* event) {
   if (engine_ != nullptr) layoutChanged();
 }
 
-void LineWidget::repaintCaret() {
-  caretOnly_ = true;
-  repaint(cursorRect());
-  caretOnly_ = false;
-}
+void LineWidget::repaintCaret() { repaint(cursorRect()); }
 
 void LineWidget::paintEvent(QPaintEvent* event) {
-  if (!caretOnly_) pacer_.painted();
+  pacer_.painted();
   QPainter painter(this);
   const QRect textArea = LineTextArea(*this, readOnly_);
   // The style's frame took two thirds of the instructions of a paint (its

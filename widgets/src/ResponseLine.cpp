@@ -20,8 +20,11 @@ constexpr std::size_t kAccessibleInsertLimit = 4096;
 
 }  // namespace
 
-ResponseLine::ResponseLine(QWidget* parent, FramePacer::Clock clock)
-    : LineWidget(true, parent, kStreamFrame, clock),
+// Each paint of a streaming line (the receive behind it, the paint and the
+// pixels sent to the server) costs CPU in proportion to the paints a second
+// (docs/PERFORMANCE.md): the line is not read character by character.
+ResponseLine::ResponseLine(QWidget* parent, pacing::Clock clock)
+    : LineWidget(true, parent, pacing::kReceivePaint, clock),
       clock_(std::move(clock)),
       notice_(std::make_unique<Notice>(*this)) {
   attach(engine_);
@@ -46,9 +49,7 @@ void ResponseLine::bytesChanged() {
   if (after < before) ++generation_;
   if (after > before) tellReceived(before, after);
   // Bytes added past the end of a view they leave in place show nothing new:
-  // a paint would show the view as it was, and the paint of the caret's move
-  // after them (the controller's, after every receive) would wait for the
-  // next frame.
+  // a paint would show the view as it was.
   if (after > before && engine_.Scrolled() == scroll && engine_.VisibleEnd() <= before) return;
   changed();
 }

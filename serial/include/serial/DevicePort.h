@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "pacing/Pacer.h"
+#include "pacing/Pace.h"
 #include "serial/DeviceLock.h"
 #include "serial/PortMap.h"
 #include "terminal/SerialPort.h"
@@ -36,10 +36,10 @@ class Reader;
 // Opening and reopening empty nothing the device holds: what a pty or a
 // bridge kept while the port was closed is read and shown.
 //
-// Received bytes are read on a thread of the port's own and delivered when
-// the line goes quiet for kReceiveQuiet, or with the first bytes after a
-// receive frame while they keep coming, and at once whenever kHoldLimit bytes
-// are waiting (see pacing::Schedule).
+// Received bytes are read on a thread of the port's own and delivered as
+// pacing::kReceive says (see pacing::Pace): at once after a quiet spell, once
+// a frame while they keep coming, the last of a burst when the line has gone
+// quiet; and at once whenever kHoldLimit bytes are waiting.
 //
 // Output never waits on the line: what the device does not take at once is
 // queued, in order, and written on the window thread as the device becomes
@@ -55,26 +55,14 @@ class Reader;
 // bounded by the driver's closing wait).
 class DevicePort : public QObject, public terminal::SerialPort {
  public:
-  // A stream that never goes quiet raises OnComm once per frame: a device
-  // sending 100 pieces a second then costs 10 deliveries and paints a second
-  // instead of 100. A frame of the response line's repaints
-  // (widgets::ResponseLine), so that each delivery of a stream is painted at
-  // once.
-  static constexpr std::chrono::milliseconds kReceiveFrame{100};
-  // How long the line must be quiet before what came is delivered: the last
-  // bytes of a reply show this long after they came, within a display frame
-  // with the paint. Longer than the gaps of a stream of 100 pieces a second,
-  // so that such a stream is still delivered once a frame.
-  static constexpr std::chrono::milliseconds kReceiveQuiet{14};
   // Bytes waiting are delivered at once from this many: a flood is not held,
   // as a frame of it would grow the reader's hold by megabytes, which a program
   // short of memory would lose before they reach the log. A line paced at
   // 4 Mbaud waits for less in a frame.
   static constexpr qint64 kHoldLimit = qint64{64} * 1024;
 
-  explicit DevicePort(PortMap ports, QObject* parent = nullptr, std::chrono::milliseconds receiveFrame = kReceiveFrame,
-                      std::chrono::milliseconds receiveQuiet = kReceiveQuiet,
-                      pacing::Pacer::Clock clock = pacing::Pacer::SteadyClock());
+  explicit DevicePort(PortMap ports, QObject* parent = nullptr, pacing::Rate receive = pacing::kReceive,
+                      pacing::Clock clock = pacing::SteadyClock());
   ~DevicePort() override;
 
   int CommPort() const override;
@@ -124,9 +112,8 @@ class DevicePort : public QObject, public terminal::SerialPort {
   std::function<void()> onComm_;
   unsigned openings_ = 0;  // tells a loss report from one of an earlier opening
   bool lossReported_ = false;
-  const std::chrono::milliseconds receiveFrame_;
-  const std::chrono::milliseconds receiveQuiet_;
-  const pacing::Pacer::Clock clock_;
+  const pacing::Rate receive_;
+  const pacing::Clock clock_;
   std::unique_ptr<OutputQueue> output_;        // while open
   std::unique_ptr<Reader> reader_;             // while open
   std::unique_ptr<QSocketNotifier> notice_;    // the reader's news

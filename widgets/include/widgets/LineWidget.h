@@ -80,9 +80,9 @@ class LineWidget : public QWidget {
   void copyFailed(const QString& reason);
 
  protected:
-  // The line paints at most once per `frame` of `clock`.
-  LineWidget(bool readOnly, QWidget* parent, std::chrono::milliseconds frame = FramePacer::kScreenFrame,
-             FramePacer::Clock clock = pacing::Pacer::SteadyClock());
+  // The line paints as a pacing::Pace at `rate` of `clock` says.
+  LineWidget(bool readOnly, QWidget* parent, pacing::Rate rate = pacing::kTyping,
+             pacing::Clock clock = pacing::SteadyClock());
   // The engine of the line, which the line's own class holds: called once,
   // from its constructor.
   void attach(line::LineEngine& engine);
@@ -118,8 +118,7 @@ class LineWidget : public QWidget {
   bool navigate(const QKeyEvent* event);
   // The state painting also shows: a blinking caret is hidden half the time.
   virtual bool caretShown() const { return hasFocus(); }
-  // Paints the caret now, as a blink does, without starting a frame: a key
-  // typed just after a blink is painted at once, not a frame later.
+  // Paints the caret now, as a blink does.
   void repaintCaret();
   const LineGlyphs& glyphs() const { return *glyphs_; }
 
@@ -146,7 +145,6 @@ class LineWidget : public QWidget {
   std::unique_ptr<LineGlyphs> glyphs_;
   FramePacer pacer_;
   bool dragging_ = false;
-  bool caretOnly_ = false;          // the paint under way is a blink's
   std::size_t announcedCaret_ = 0;  // the caret last told to assistive technology
   // The primary selection while it is this line's offer (the clipboard owns it).
   QPointer<ClipboardOffer> offer_;

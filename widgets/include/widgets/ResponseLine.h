@@ -9,8 +9,8 @@
 #include "bytes/ByteLog.h"
 #include "line/LineEngine.h"
 #include "line/ReceivedText.h"
+#include "pacing/Clock.h"
 #include "pacing/SpeechBudget.h"
-#include "widgets/FramePacer.h"
 #include "widgets/LineWidget.h"
 
 namespace widgets {
@@ -21,10 +21,11 @@ namespace widgets {
 
 // The read-only line of the received bytes, right-aligned: it shows a byte
 // log rendered in the ASCII or hex view and keeps no text of its own (see
-// line::ReceivedText). There is no length limit, and while bytes keep
-// arriving closer than FramePacer::kQuiet it paints at most once per
-// kStreamFrame. Its context menu copies the
-// selection or the whole text and asks for the bytes to be saved.
+// line::ReceivedText). There is no length limit. It paints in the frame the
+// reader delivers in (pacing::kReceivePaint), so that each delivery of a
+// stream is painted at once and a flood that comes faster once a frame. Its
+// context menu copies the selection or the whole text and asks for the bytes
+// to be saved.
 //
 // Where the caret goes when bytes arrive is not its business: it stays where
 // it is until told (the controller puts it at the end after every receive).
@@ -32,15 +33,7 @@ class ResponseLine : public LineWidget {
   Q_OBJECT
 
  public:
-  // The line paints at most once in this time. A stream is not read
-  // character by character, and each paint of a streaming line (the receive
-  // behind it, the paint and the pixels sent to the server) costs CPU in
-  // proportion to the paints a second (docs/PERFORMANCE.md). At 100 ms that
-  // is at most 10 paints a second for a flood; a change after a quiet spell still
-  // paints at once, and any other FramePacer::kQuiet after it.
-  static constexpr std::chrono::milliseconds kStreamFrame{100};
-
-  explicit ResponseLine(QWidget* parent = nullptr, FramePacer::Clock clock = pacing::Pacer::SteadyClock());
+  explicit ResponseLine(QWidget* parent = nullptr, pacing::Clock clock = pacing::SteadyClock());
   ~ResponseLine() override;
 
   // Shows bytes in a view, ASCII or hex; the caret goes to
@@ -73,7 +66,7 @@ class ResponseLine : public LineWidget {
  private:
   void tellReceived(std::size_t before, std::size_t after);
 
-  FramePacer::Clock clock_;
+  pacing::Clock clock_;
   pacing::SpeechBudget speech_;
   std::unique_ptr<Notice> notice_;  // what came, spoken while the line has the focus
   line::ReceivedText text_;
