@@ -4,9 +4,9 @@
 namespace pacing {
 
 Pace::Step Pace::request(Time now) {
-  const bool quiet = !last_request_ || now - *last_request_ >= rate_.quiet;
-  last_request_ = now;
-  if (quiet || !last_run_ || now - *last_run_ >= rate_.frame) return run();
+  const bool quiet = !lastRequest_ || now - *lastRequest_ >= rate_.quiet;
+  lastRequest_ = now;
+  if (quiet || !lastRun_ || now - *lastRun_ >= rate_.frame) return run();
   deadline_ = now + rate_.quiet;
   return Step::kWait;
 }
@@ -17,7 +17,7 @@ Pace::Step Pace::run() {
 }
 
 void Pace::ran(Time now) {
-  last_run_ = now;
+  lastRun_ = now;
   deadline_.reset();
 }
 

@@ -62,8 +62,8 @@ class Pace {
   Step run();
 
   Rate rate_;
-  std::optional<Time> last_request_;
-  std::optional<Time> last_run_;
+  std::optional<Time> lastRequest_;
+  std::optional<Time> lastRun_;
   std::optional<Time> deadline_;
 };
 
