@@ -23,13 +23,13 @@ constexpr pacing::Rate kRate{100ms, 1s};
 // A widget as far as the pacer can tell: a paint happens when asked and
 // tells the pacer so, as a paintEvent does.
 struct Paced {
-  Paced()
+  explicit Paced(pacing::Rate rate = kRate)
       : pacer(
             [this](const QRect& part) {
               parts.push_back(part);
               pacer.painted();
             },
-            kRate, [this] { return now; }) {}
+            rate, [this] { return now; }) {}
 
   pacing::Time now;
   std::vector<QRect> parts;  // one per paint
@@ -40,16 +40,21 @@ const QRect kA(0, 0, 10, 10);
 const QRect kB(20, 0, 10, 10);
 const QRect kC(40, 5, 10, 10);
 
+// A receive after quiet but within the frame of the last paint: its text's
+// request paints on the next pass, and the caret's after it, which alone
+// would wait, changes nothing of that.
 TEST(FramePacerTest, EveryChangeOfAPassIsPaintedInOnePaintOnTheNextPass) {
-  Paced paced;
-  paced.pacer.request(kA);
-  paced.pacer.request(kB);  // within the quiet: the pass's paint stands
-  EXPECT_TRUE(paced.parts.empty()) << "painted within the pass";
+  Paced paced(pacing::kReceivePaint);
+  paced.pacer.request(kC);
   NextPass();
   ASSERT_EQ(paced.parts.size(), 1u);
-  EXPECT_EQ(paced.parts[0], kA | kB);
+  paced.now += 10ms;
+  paced.pacer.request(kA);
+  paced.pacer.request(kB);
+  EXPECT_EQ(paced.parts.size(), 1u) << "painted within the pass";
   NextPass();
-  EXPECT_EQ(paced.parts.size(), 1u);
+  ASSERT_EQ(paced.parts.size(), 2u) << "not painted in the next pass";
+  EXPECT_EQ(paced.parts[1], kA | kB);
 }
 
 // Held back within a frame, painted by the next request after the frame or,
