@@ -18,7 +18,7 @@ using Times = std::vector<Ms>;
 
 Time At(Ms ms) { return Time(std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(ms))); }
 Ms MsOf(Time at) { return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count(); }
-Ms MsOf(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
+Ms MsOf(Duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // When the job runs for requests at `requests` (in order), run as the owner
 // of a pace runs it: at a request that says so, or at the deadline of a wait

@@ -11,10 +11,10 @@ namespace pacing {
 // How often a paced job is worth running.
 struct Rate {
   // While requests keep coming, the job runs at most once in this.
-  std::chrono::nanoseconds frame;
+  Duration frame;
   // Requests this far apart are not a stream: the job runs for each. A
   // request closer to the one before waits for this much quiet after it.
-  std::chrono::nanoseconds quiet;
+  Duration quiet;
 };
 
 // Received bytes, as the reader delivers them. A stream of 100 pieces a
