@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ void ExpectTimes(const Times& got, const Times& expected, const std::string& nam
 
 TEST(PaceTest, RunsAtOnceAfterQuietOnceAFrameInAStreamAndTheQuietAfterABurstsLastRequest) {
   const Ms q = MsOf(kReceive.quiet);  // 14
+  const Ms qp = MsOf(kReceivePaint.quiet);
   const struct {
     const char* name;
     Rate rate;
@@ -76,9 +78,9 @@ TEST(PaceTest, RunsAtOnceAfterQuietOnceAFrameInAStreamAndTheQuietAfterABurstsLas
        kReceive,
        Join(Every(10, 11), Every(10, 5, 150)),
        {0, 100, 150, 190 + q}},
-      {"two requests in one instant: the second waits", kReceivePaint, {0, 0}, {0, 1}},
+      {"two requests in one instant: the second waits", kReceivePaint, {0, 0}, {0, qp}},
       {"deliveries of a stream: each painted at once", kReceivePaint, {0, 100.2, 200.1, 304}, {0, 100.2, 200.1, 304}},
-      {"a flood's deliveries: once a frame", kReceivePaint, Every(0.3, 700), {0, 100.2, 200.4, 209.7 + 1}},
+      {"a flood's deliveries: once a frame", kReceivePaint, Every(0.3, 700), {0, 100.2, 200.4, 209.7 + qp}},
       {"keys typed: each at once", kTyping, {0, 30, 31.5, 90}, {0, 30, 31.5, 90}},
       {"a drag faster than the screen: once a screen frame", kTyping, Every(0.5, 80), {0, 17, 34, 39.5 + 1}},
   };
@@ -109,16 +111,32 @@ TEST(PaceTest, ABurstsLastPieceIsServedTheQuietAfterItAtEveryPhase) {
 
 // The reader delivers a device's pieces as kReceive says, and the response
 // line paints each delivery as kReceivePaint says, a little after it (the
-// delivery's own work): the two rates agree, so the paints follow the
-// deliveries, at every phase of a burst, the delivery just after a burst's
-// last among them.
-TEST(PaceTest, EachDeliveryOfAStreamIsPaintedAtOnce) {
+// delivery's own work): the two rates agree, so that a burst's last piece is
+// painted within the reader's quiet of it, at every phase, and a stream's
+// paints stay a frame apart. Among the pieces, those of a slow stream, each
+// delivered at once and some just after the wait delivered the one before.
+TEST(PaceTest, ABurstsLastPieceIsPaintedWithinTheReadersQuiet) {
+  const Ms q = MsOf(kReceive.quiet);
+  const Ms work = 0.3;
   for (Ms offset = 0; offset < 20; offset += 0.5) {
-    const Times pieces = Join(Join(Every(10, 20, offset), Every(10, 35, 400 + offset)), {900, 910, 925});
-    const Times deliveries = Runs(kReceive, pieces);
+    const Times pieces =
+        Join(Join(Every(10, 20, offset), Every(10, 35, 400 + offset)), Every(15 + offset / 4, 6, 900 + offset));
     Times requests;
-    for (const Ms delivery : deliveries) requests.push_back(delivery + 0.3);
-    ExpectTimes(Runs(kReceivePaint, requests), requests, "pieces from " + std::to_string(offset) + " ms");
+    for (const Ms delivery : Runs(kReceive, pieces)) requests.push_back(delivery + work);
+    const Times paints = Runs(kReceivePaint, requests);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const bool last = i + 1 == pieces.size() || pieces[i + 1] - pieces[i] >= q;
+      if (!last) continue;
+      const auto painted = std::lower_bound(paints.begin(), paints.end(), pieces[i]);
+      ASSERT_NE(painted, paints.end()) << "piece at " << pieces[i];
+      EXPECT_LE(*painted - pieces[i], q + work + 1e-6)
+          << "piece at " << pieces[i] << ": " << testing::PrintToString(paints);
+    }
+    for (std::size_t i = 1; i < paints.size(); ++i) {
+      if (paints[i] > 400 + offset && paints[i] < 740 + offset) {
+        EXPECT_GE(paints[i] - paints[i - 1], MsOf(kReceive.frame) - 1e-3) << testing::PrintToString(paints);
+      }
+    }
   }
 }
 

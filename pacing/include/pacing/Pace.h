@@ -26,9 +26,11 @@ inline constexpr Rate kReceive{std::chrono::milliseconds(100), std::chrono::mill
 // The response line's paints: in the reader's frame, so that every delivery
 // of a stream finds the frame over and is painted at once, and a flood's
 // deliveries, which follow each other closer than the quiet, once a frame.
-// A quiet of one pass of the event loop: two deliveries after the line went
-// quiet are each painted at once.
-inline constexpr Rate kReceivePaint{kReceive.frame, std::chrono::milliseconds(1)};
+// Half the reader's quiet: a burst's last delivery comes at least the
+// reader's quiet after the one before, with room to spare for the work of
+// that one, and is painted at once; a delivery that comes sooner after one
+// was at once itself, and is painted within the half.
+inline constexpr Rate kReceivePaint{kReceive.frame, kReceive.quiet / 2};
 // A line the user types into: no more than a 60 Hz screen shows.
 inline constexpr Rate kTyping{std::chrono::microseconds(16667), std::chrono::milliseconds(1)};
 
