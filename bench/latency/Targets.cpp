@@ -2,7 +2,6 @@
 #include "latency/Targets.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "app/Application.h"
 #include "app/Program.h"
 #include "serial/PortMap.h"
+#include "support/Figures.h"
 #include "widgets/OutputLine.h"
 #include "widgets/ResponseLine.h"
 #include "window/QtMainWindow.h"
@@ -26,30 +26,24 @@
 namespace latency {
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& args, int out) {
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (out >= 0) dup2(out, STDOUT_FILENO);
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+// The words of the child's "window ..." line, each a whole number.
+std::vector<long> Numbers(const std::string& line) {
+  std::vector<long> numbers;
+  std::size_t start = line.find(' ');
+  while (start != std::string::npos) {
+    const std::size_t end = line.find(' ', start + 1);
+    const std::string word = line.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    const std::optional<long> number = bench_support::WholeNumber(word, 0, 0xFFFFFFFFL);
+    if (!number) throw std::runtime_error("Corvane's window line holds \"" + word + "\", not a number: " + line);
+    numbers.push_back(*number);
+    start = end;
   }
-  return pid;
+  return numbers;
 }
 
-std::string Field(const std::string& line, std::size_t n) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i) start = line.find(' ', start) + 1;
-  return line.substr(start, line.find(' ', start) - start);
-}
-
-Rect RectAt(const std::string& line, std::size_t n) {
-  return {std::stoi(Field(line, n)), std::stoi(Field(line, n + 1)), std::stoi(Field(line, n + 2)),
-          std::stoi(Field(line, n + 3))};
+Rect RectAt(const std::vector<long>& numbers, std::size_t n) {
+  return {static_cast<int>(numbers[n]), static_cast<int>(numbers[n + 1]), static_cast<int>(numbers[n + 2]),
+          static_cast<int>(numbers[n + 3])};
 }
 
 std::string Where(const QWidget* widget, const QWidget* window) {
@@ -58,12 +52,26 @@ std::string Where(const QWidget* widget, const QWidget* window) {
          std::to_string(widget->height());
 }
 
+std::size_t FilesIn(const std::filesystem::path& folder) {
+  std::error_code failed;
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder, failed)) ++count;
+  return count;
+}
+
+std::string StatusText(int status) {
+  if (WIFEXITED(status)) return "status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
+}
+
 }  // namespace
 
 Target::~Target() {
-  if (pid > 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+  program.reset();
+  if (!lockFolder.empty()) {
+    std::error_code failed;
+    std::filesystem::remove_all(lockFolder, failed);
   }
 }
 
@@ -74,59 +82,89 @@ std::unique_ptr<Target> StartCorvane(const std::string& self) {
   target->name = "Corvane";
   target->device = std::make_unique<pty::Pty>();
   target->blinks = true;
+  char folder[] = "/tmp/corvane-latency-locks-XXXXXX";
+  if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make a lock folder");
+  target->lockFolder = folder;
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  target->pid = Spawn({self, "--program", target->device->SlavePath()}, pipeFds[1]);
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  try {
+    target->program = std::make_unique<bench_support::Child>(
+        std::vector<std::string>{self, "--program", target->device->SlavePath(), folder},
+        std::vector<std::string>{"QT_QPA_PLATFORM=xcb"},
+        std::array<int, 3>{testkit::kDevNull, pipeFds[1], testkit::kInherited});
+  } catch (...) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    throw;
+  }
   close(pipeFds[1]);
   std::string line;
   char c = 0;
   while (read(pipeFds[0], &c, 1) == 1 && c != '\n') line += c;
   close(pipeFds[0]);
   if (line.rfind("window ", 0) != 0) throw std::runtime_error("Corvane did not start: \"" + line + "\"");
-  target->window = static_cast<xcb_window_t>(std::stoul(Field(line, 1)));
-  target->received = RectAt(line, 2);
-  target->typed = RectAt(line, 6);
+  const std::vector<long> numbers = Numbers(line);
+  if (numbers.size() != 9) throw std::runtime_error("Corvane's window line has not 9 numbers: " + line);
+  target->window = static_cast<xcb_window_t>(numbers[0]);
+  target->received = RectAt(numbers, 1);
+  target->typed = RectAt(numbers, 5);
+  target->locksWhileConnected = FilesIn(target->lockFolder);
   return target;
 }
 
-std::unique_ptr<Target> StartXterm(const std::string& self, int delayMs) {
+bool EndCorvane(Target& corvane, std::string& seen) {
+  const int status = corvane.program->Stop();
+  const std::size_t left = FilesIn(corvane.lockFolder);
+  seen = "ended with " + StatusText(status) + "; " + std::to_string(corvane.locksWhileConnected) +
+         " lock file(s) while connected, " + std::to_string(left) + " after";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && corvane.locksWhileConnected == 1 && left == 0;
+}
+
+std::unique_ptr<Target> StartXterm(const std::string& self, InXterm what, int delayMs) {
   auto target = std::make_unique<Target>();
-  target->name = delayMs > 0 ? "xterm, " + std::to_string(delayMs) + " ms delay" : "xterm running cat";
+  target->name = what == InXterm::Picocom   ? "picocom in xterm"
+                 : what == InXterm::Delayed ? "xterm, " + std::to_string(delayMs) + " ms delay"
+                                            : "xterm running cat";
+  target->echoes = what != InXterm::Picocom;
   target->device = std::make_unique<pty::Pty>();
-  const std::string report = std::filesystem::temp_directory_path() /
-                             ("corvane-latency-" + std::to_string(getpid()) + "-" + std::to_string(delayMs));
+  const std::string report = std::filesystem::temp_directory_path() / ("corvane-latency-" + std::to_string(getpid()) +
+                                                                       "-" + std::to_string(static_cast<int>(what)));
   std::filesystem::remove(report);
   const std::string device = target->device->SlavePath();
-  const std::string reader = delayMs > 0
-                                 ? "exec '" + self + "' --cat " + std::to_string(delayMs) + " " + device + " " + report
+  const std::string reader =
+      what == InXterm::Delayed   ? "exec '" + self + "' --cat " + std::to_string(delayMs) + " " + device + " " + report
+      : what == InXterm::Picocom ? "echo $WINDOWID > " + report + "; exec picocom --quiet --baud 115200 " + device
                                  : "echo $WINDOWID > " + report + "; exec cat " + device;
   // Below Corvane's window and apart from each other: with no window manager
   // every window opens at the top left, and a covered window is not drawn.
-  const std::string geometry = delayMs > 0 ? "80x10+660+560" : "80x10+0+560";
-  target->pid = Spawn({"xterm", "-geometry", geometry, "-e", "sh", "-c", reader}, -1);
+  const std::string geometry = what == InXterm::Delayed   ? "80x10+660+560"
+                               : what == InXterm::Picocom ? "80x10+660+760"
+                                                          : "80x10+0+560";
+  target->program = std::make_unique<bench_support::Child>(
+      std::vector<std::string>{"xterm", "-geometry", geometry, "-e", "sh", "-c", reader});
   const auto until = Clock::now() + std::chrono::seconds(10);
   std::string id;
-  while (id.empty() && Clock::now() < until) {
+  while (id.empty() && Clock::now() < until && !target->program->Ended()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ifstream in(report);
     std::getline(in, id);
   }
   std::filesystem::remove(report);
-  if (id.empty()) throw std::runtime_error("xterm did not start (is it installed?)");
-  target->window = static_cast<xcb_window_t>(std::stoul(id));
+  const std::optional<long> window = bench_support::WholeNumber(id, 1, 0xFFFFFFFFL);
+  if (!window)
+    throw std::runtime_error("xterm did not start (are xterm and picocom installed?), it said \"" + id + "\"");
+  target->window = static_cast<xcb_window_t>(*window);
   return target;
 }
 
-int RunCorvane(int argc, char** argv, const std::string& device) {
+int RunCorvane(int argc, char** argv, const std::string& device, const std::string& lockFolder) {
   const auto application = app::Application::Start(argc, argv);
   if (!application) return 2;
-  app::Program program{serial::PortMap({device})};
-  app::Corvane& corvane = program.corvane();
-  if (!corvane.start()) return 3;
-  window::QtMainWindow& frmMain = corvane.frmMain();
+  app::Program program(serial::PortMap({device}, lockFolder));
+  if (!program.start()) return 3;
+  window::QtMainWindow& frmMain = program.corvane().frmMain();
   frmMain.connectAction()->trigger();
-  if (!corvane.MSComm1().PortOpen()) return 4;
+  if (!program.corvane().MSComm1().PortOpen()) return 4;
   frmMain.activateWindow();
   frmMain.outputLine()->setFocus();
   QApplication::processEvents();

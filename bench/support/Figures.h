@@ -11,10 +11,15 @@ namespace bench_support {
 
 // The middle value, or the mean of the two middle ones; 0 for none.
 double Median(std::vector<double> values);
+// The largest value; 0 for none.
+double Max(const std::vector<double>& values);
 
 // The whole of `text` as a number, or nothing: flags are read with this, so
 // that "10x" or "" is refused rather than read as 10 or 0.
 std::optional<double> Number(std::string_view text);
+// The whole of `text` as a whole number from `least` to `most`, or nothing
+// ("10x", "2.5" and "" among them).
+std::optional<long> WholeNumber(std::string_view text, long least, long most);
 
 // The value with that many decimals.
 std::string Fixed(double value, int decimals);

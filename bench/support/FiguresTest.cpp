@@ -45,6 +45,13 @@ TEST(FiguresTest, AFlagValueIsANumberOnlyAsAWhole) {
   EXPECT_EQ(Number("2.5"), 2.5);
   EXPECT_EQ(Number("0"), 0);
   for (const char* bad : {"", "10x", "x", " 1", "1e"}) EXPECT_FALSE(Number(bad)) << '"' << bad << '"';
+
+  const struct {
+    const char* text;
+    std::optional<long> value;  // from 1 to 1000
+  } counts[] = {{"10", 10}, {"1", 1},  {"1000", 1000}, {"10x", {}}, {"2.5", {}},
+                {"", {}},   {"0", {}}, {"1001", {}},   {"-3", {}},  {"99999999999999999999", {}}};
+  for (const auto& c : counts) EXPECT_EQ(WholeNumber(c.text, 1, 1000), c.value) << '"' << c.text << '"';
 }
 
 TEST(FiguresTest, TableColumnsAreAsWideAsTheirWidestCell) {
@@ -59,10 +66,12 @@ TEST(FiguresTest, TableColumnsAreAsWideAsTheirWidestCell) {
             "x              1234567\n");
 }
 
-TEST(FiguresTest, MedianOfOddAndEvenCounts) {
+TEST(FiguresTest, MedianOfOddAndEvenCountsAndMax) {
   EXPECT_EQ(Median({3, 1, 2}), 2);
   EXPECT_EQ(Median({4, 1, 3, 2}), 2.5);
   EXPECT_EQ(Median({}), 0);
+  EXPECT_EQ(Max({3, 7, 2}), 7);
+  EXPECT_EQ(Max({}), 0);
 }
 
 }  // namespace

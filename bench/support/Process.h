@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/types.h>
+
+#include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testkit/Spawn.h"
 
 namespace bench_support {
 
@@ -24,5 +32,41 @@ void ReturnFreeMemory();
 double MonotonicSeconds();
 double ThreadCpuSeconds();
 double ProcessCpuSeconds();
+
+// The CPU time process `pid` (every thread of it) and every process below it
+// that still runs have used, in seconds, from the scheduler's own account
+// (nanoseconds, where /proc/<pid>/stat counts 10 ms ticks); throws
+// std::runtime_error when `pid` is gone.
+double TreeCpuSeconds(pid_t pid);
+
+// The X server that $DISPLAY names, when it runs on this machine: the
+// process holding the display's listening socket; nothing when there is none
+// (the offscreen platform) or it cannot be told.
+std::optional<pid_t> XServerPid();
+
+// A program a harness starts, as the tests start theirs (testkit::Spawn),
+// and ends as a user's session does: with SIGTERM, then a wait.
+class Child {
+ public:
+  // argv[0] is looked up on PATH unless it holds a '/'; the environment is
+  // this process's with `extra` ("NAME=value", replacing a variable of that
+  // name); the standard streams are as testkit::Spawn takes them.
+  explicit Child(std::vector<std::string> argv, const std::vector<std::string>& extra = {},
+                 const std::array<int, 3>& streams = {testkit::kInherited, testkit::kInherited, testkit::kInherited});
+  ~Child();  // Stop(), unless it has ended
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // SIGTERM, then the wait: the wait status, or the one it ended with.
+  int Stop();
+  // Whether it has ended by itself; reaps it if so.
+  bool Ended();
+  double CpuSeconds() const { return TreeCpuSeconds(pid_); }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
 
 }  // namespace bench_support
