@@ -103,34 +103,45 @@ struct Harness {
   }
 };
 
-bench_support::Figures figures;
-bench_support::Table table({"measure", "value", "unit", "target", ""});
-std::string section;  // what is measured now; it names the figures, as the reference repeats the measures
+// The figures of a run and their table: each figure goes into both, named
+// by the section it was taken in, as the reference repeats the measures.
+class Report {
+ public:
+  // Starts the figures of one line.
+  void section(const std::string& name, double megabytes) {
+    section_ = name;
+    std::fprintf(stderr, "== %s, %.1f MB\n", name.c_str(), megabytes);
+    table_.row({name});
+  }
+  // One figure, and the most it may be: a figure above its target is marked
+  // and makes the harness fail.
+  void add(const std::string& measure, double value, const char* unit,
+           bench_support::Target target = bench_support::Target()) {
+    const std::string status = figures_.add(section_ + ": " + measure, value, unit, target);
+    table_.row({"  " + measure, bench_support::Fixed(value, 3), unit, target.text(), status == "MISSED" ? status : ""});
+  }
+  // What was seen beside the figures, for the one who reads the run.
+  static void note(const std::string& text) { std::fprintf(stderr, "   %s\n", text.c_str()); }
+  void print(std::ostream& out) const {
+    table_.print(out);
+    out << '\n';
+    figures_.print(out);
+  }
+  bool missed() const { return figures_.missed(); }
 
-// Starts the figures of one line.
-void Section(const std::string& name, double megabytes) {
-  section = name;
-  std::printf("== %s, %.1f MB\n", name.c_str(), megabytes);
-  table.row({name});
-}
-
-// One figure, and the most it may be: a figure above its target is marked
-// and makes the harness fail.
-void Report(const std::string& measure, double value, const char* unit,
-            bench_support::Target target = bench_support::Target()) {
-  const std::string status = figures.add(section + ": " + measure, value, unit, target);
-  table.row({"  " + measure, bench_support::Fixed(value, 3), unit, target.text(), status == "MISSED" ? status : ""});
-  std::printf("%-52s %12.3f %s%s\n", measure.c_str(), value, unit, status == "MISSED" ? "  MISSED" : "");
-  std::fflush(stdout);
-}
+ private:
+  bench_support::Figures figures_;
+  bench_support::Table table_{{"measure", "value", "unit", "target", ""}};
+  std::string section_;
+};
 
 bench_support::Target AtMost(double limit) { return bench_support::Target::AtMost(limit); }
 
-void MeasureOutputLine(std::size_t length) {
+void MeasureOutputLine(Report& report, std::size_t length) {
   Harness h;
   const QString text = TypedText(length);
   const double mb = static_cast<double>(length) / 1e6;
-  Section("output line, typed text", mb);
+  report.section("output line, typed text", mb);
 
   // Paste, until the window answers.
   h.emptyLine();
@@ -138,11 +149,11 @@ void MeasureOutputLine(std::size_t length) {
   double start = Now();
   QTest::keyClick(h.line(), Qt::Key_V, Qt::ControlModifier);
   Settle(h.line());
-  Report("paste, until the window answers", (Now() - start) * 1e3, "ms", AtMost(200));
+  report.add("paste, until the window answers", (Now() - start) * 1e3, "ms", AtMost(200));
   QGuiApplication::clipboard()->clear();
 
-  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", AtMost(1));
-  std::printf("   the line %s the focus\n", h.line()->hasFocus() ? "had" : "did NOT have");
+  report.add("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%", AtMost(1));
+  Report::note(std::string("the line ") + (h.line()->hasFocus() ? "had" : "did NOT have") + " the focus");
 
   // One key at the end, at the start and in the middle, each with its paint;
   // the first after a caret move is the one a single text buffer pays for.
@@ -158,11 +169,12 @@ void MeasureOutputLine(std::size_t length) {
     }
     return samples;
   };
-  Report("a key at the end, median of 50", Median(keyAt(h.line()->length(), 50)), "ms", AtMost(2));
+  report.add("a key at the end, median of 50", Median(keyAt(h.line()->length(), 50)), "ms", AtMost(2));
   const std::vector<double> atStart = keyAt(0, 50);
-  Report("a key at the start, first after the caret moved", atStart.front(), "ms", AtMost(2));
-  Report("a key at the start, median of 50", Median(atStart), "ms", AtMost(2));
-  Report("a key in the middle, first after the caret moved", keyAt(h.line()->length() / 2, 1).front(), "ms", AtMost(2));
+  report.add("a key at the start, first after the caret moved", atStart.front(), "ms", AtMost(2));
+  report.add("a key at the start, median of 50", Median(atStart), "ms", AtMost(2));
+  report.add("a key in the middle, first after the caret moved", keyAt(h.line()->length() / 2, 1).front(), "ms",
+             AtMost(2));
 
   // The keyboard menu with the long text in the line: Alt+V until it shows.
   start = Now();
@@ -170,7 +182,7 @@ void MeasureOutputLine(std::size_t length) {
   QMenu* menu = h.viewMenu()->menu();
   while (!menu->isVisible() && Now() - start < 30) QCoreApplication::processEvents();
   Settle(menu);
-  Report("View menu from the keyboard, until shown", (Now() - start) * 1e3, "ms");
+  report.add("View menu from the keyboard, until shown", (Now() - start) * 1e3, "ms");
   QTest::keyClick(menu, Qt::Key_Escape);
   QTest::keyClick(h.frmMain.menuBar(), Qt::Key_Escape);
 
@@ -180,9 +192,9 @@ void MeasureOutputLine(std::size_t length) {
   start = Now();
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
-  Report("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", AtMost(300));
-  std::printf("   committed %zu bytes, line now %zu characters\n", h.wired.controller.state().strOutput.size(),
-              h.line()->length());
+  report.add("commit (Tab): decode and canonical rewrite", (Now() - start) * 1e3, "ms", AtMost(300));
+  Report::note("committed " + std::to_string(h.wired.controller.state().strOutput.size()) + " bytes, line now " +
+               std::to_string(h.line()->length()) + " characters");
 
   // The same in the hex view: a line of " 41 42 ...", three characters a byte.
   h.frmMain.menuAction(terminal::MenuGroup::View, 1)->trigger();
@@ -197,7 +209,7 @@ void MeasureOutputLine(std::size_t length) {
   start = Now();
   QTest::keyClick(h.line(), Qt::Key_Tab);
   Settle(h.line());
-  Report("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", AtMost(300));
+  report.add("commit (Tab) in the hex view", (Now() - start) * 1e3, "ms", AtMost(300));
   h.frmMain.menuAction(terminal::MenuGroup::View, 0)->trigger();
 
   // Memory: what the line holds per character, after a paste and after
@@ -214,14 +226,14 @@ void MeasureOutputLine(std::size_t length) {
   constexpr double kPasteLeftovers = 64.0 * 1024;
   const double heldLimit = 4.0 + static_cast<double>(line::ChunkedText::kChunkOverhead) / line::ChunkedText::kChunk +
                            kPasteLeftovers / static_cast<double>(length);
-  Report("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B",
-         AtMost(heldLimit));
+  report.add("memory per character held, after a paste", (pasted - before) / static_cast<double>(length), "B",
+             AtMost(heldLimit));
   QTest::keyClick(h.line(), Qt::Key_Z, Qt::ControlModifier);
   Settle(h.line());
   // No more than held: a copy kept for the redo would double it, where the
   // allocator and page rounding move it by a few hundredths.
-  Report("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length), "B",
-         AtMost(1.25 * (pasted - before) / static_cast<double>(length)));
+  report.add("memory per character after undoing the paste", (ResidentBytes() - before) / static_cast<double>(length),
+             "B", AtMost(1.25 * (pasted - before) / static_cast<double>(length)));
 
   // Paste after paste over the whole line: the undo history keeps what each
   // one replaced, up to its bound.
@@ -235,18 +247,18 @@ void MeasureOutputLine(std::size_t length) {
     Settle(h.line());
   }
   QGuiApplication::clipboard()->clear();
-  std::printf("   %d pastes, each over the whole line\n", kPastes);
+  Report::note(std::to_string(kPastes) + " pastes, each over the whole line");
   // The line and one step of the history, at 4 B a character each, and
   // what the history's budget of 16 Mi characters holds besides.
-  Report("memory held after the pastes, line and history", (ResidentBytes() - empty) / 1e6, "MB",
-         AtMost((8.0 * static_cast<double>(length) + 64.0 * 1024 * 1024) / 1e6));
+  report.add("memory held after the pastes, line and history", (ResidentBytes() - empty) / 1e6, "MB",
+             AtMost((8.0 * static_cast<double>(length) + 64.0 * 1024 * 1024) / 1e6));
   h.emptyLine();
 }
 
 // Shift+arrow over a long selection of received bytes: each key changes the
 // selection that the primary selection offers.
-void MeasureSelectionKeys(std::size_t length) {
-  Section("response line, received, all selected", static_cast<double>(length) / 1e6);
+void MeasureSelectionKeys(Report& report, std::size_t length) {
+  report.section("response line, received, all selected", static_cast<double>(length) / 1e6);
   bytes::ByteLog log;
   log.append(std::string(length, 'x'));
   QWidget window;
@@ -267,13 +279,13 @@ void MeasureSelectionKeys(std::size_t length) {
     Settle(&line);
     samples.push_back((Now() - t0) * 1e3);
   }
-  Report("Shift+Left, median of 9", Median(samples), "ms", AtMost(2));
+  report.add("Shift+Left, median of 9", Median(samples), "ms", AtMost(2));
 }
 
 // The reference: a QLineEdit with the same font and no length limit.
-void MeasureLineEdit(std::size_t length) {
+void MeasureLineEdit(Report& report, std::size_t length) {
   const QString text = TypedText(length);
-  Section("reference: QLineEdit", static_cast<double>(length) / 1e6);
+  report.section("reference: QLineEdit", static_cast<double>(length) / 1e6);
   QLineEdit edit;
   edit.setMaxLength(INT_MAX);
   edit.setFont(widgets::LineFont());
@@ -286,10 +298,10 @@ void MeasureLineEdit(std::size_t length) {
   const double start = Now();
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
   Settle(&edit);
-  Report("paste, until the window answers", (Now() - start) * 1e3, "ms");
+  report.add("paste, until the window answers", (Now() - start) * 1e3, "ms");
   QGuiApplication::clipboard()->clear();
-  Report("memory per character held, after a paste", (ResidentBytes() - before) / static_cast<double>(length), "B");
-  Report("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%");
+  report.add("memory per character held, after a paste", (ResidentBytes() - before) / static_cast<double>(length), "B");
+  report.add("idle CPU with the text and the focus, over 5 s", IdleCpuPercent(5), "%");
   std::vector<double> samples;
   for (int i = 0; i < 5; ++i) {
     const double t0 = Now();
@@ -297,7 +309,7 @@ void MeasureLineEdit(std::size_t length) {
     Settle(&edit);
     samples.push_back((Now() - t0) * 1e3);
   }
-  Report("a key at the end, median of 5", Median(samples), "ms");
+  report.add("a key at the end, median of 5", Median(samples), "ms");
 }
 
 }  // namespace
@@ -325,12 +337,11 @@ int main(int argc, char** argv) {
     *value = *given;
   }
   std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-  MeasureOutputLine(static_cast<std::size_t>(mb * 1e6));
-  if (selectedMb > 0) MeasureSelectionKeys(static_cast<std::size_t>(selectedMb * 1e6));
-  if (referenceMb > 0) MeasureLineEdit(static_cast<std::size_t>(referenceMb * 1e6));
+  Report report;
+  MeasureOutputLine(report, static_cast<std::size_t>(mb * 1e6));
+  if (selectedMb > 0) MeasureSelectionKeys(report, static_cast<std::size_t>(selectedMb * 1e6));
+  if (referenceMb > 0) MeasureLineEdit(report, static_cast<std::size_t>(referenceMb * 1e6));
   std::printf("\n");
-  table.print(std::cout);
-  std::printf("\n");
-  figures.print(std::cout);
-  return figures.missed() ? 1 : 0;
+  report.print(std::cout);
+  return report.missed() ? 1 : 0;
 }

@@ -26,6 +26,7 @@
 #include "rx/Rendering.h"
 #include "rx/Report.h"
 #include "rx/WiredTerminal.h"
+#include "support/Figures.h"
 #include "support/Process.h"
 #include "support/Random.h"
 
@@ -60,6 +61,7 @@ rx::Run OneRun(rx::WiredTerminal& terminal, pty::Pty& device, const Sent& sent, 
   for (const int view : {0, 1}) run.views[view] = StreamInView(terminal, device, sent, view, baseline, run.takeOut);
   terminal.ChooseView(0);
   run.plainSeconds = rx::PlainReaderSeconds(sent.bytes);
+  run.cat = rx::CatThrough(sent.bytes);
   if (!terminal.messages().empty()) throw std::runtime_error("the terminal showed " + terminal.messages());
   return run;
 }
@@ -73,7 +75,7 @@ void PrintProgress(int index, const rx::Run& run, std::size_t bytes) {
   std::fprintf(stderr, "run %d:", index);
   view("ASCII", run.views[0].stream);
   view("hex", run.views[1].stream);
-  std::fprintf(stderr, "  plain reader %.1f MB/s\n", rate(run.plainSeconds));
+  std::fprintf(stderr, "  plain reader %.1f MB/s, cat %.1f MB/s\n", rate(run.plainSeconds), rate(run.cat.seconds));
 }
 
 int Measure(const rx::Options& options) {
@@ -111,17 +113,30 @@ int MeasurePaced(const rx::Options& options) {
   terminal.Start();
   terminal.ShowNow();
   std::fprintf(stderr, "platform %s\n", qPrintable(QGuiApplication::platformName()));
-  std::vector<rx::CpuShare> corvane;
-  std::vector<rx::CpuShare> cat;
+  // A serial terminal's peer needs a window: on an X server only.
+  const bool onX = bench_support::XServerPid().has_value();
+  rx::PacedRuns runs;
+  const auto shown = [](const rx::CpuShare& share) {
+    return bench_support::Fixed(share.percent(), 2) +
+           (share.xServerSeconds ? " (+" + bench_support::Fixed(*share.xServerPercent(), 2) + ")" : "");
+  };
   for (int i = 1; i <= options.runs; ++i) {
-    corvane.push_back(rx::PacedTerminal(terminal, device, options.pace));
-    cat.push_back(rx::PacedCat(options.pace));
-    std::fprintf(stderr, "run %d: Corvane %.2f %%, cat %.2f %%\n", i, corvane.back().percent(), cat.back().percent());
+    runs.corvane.push_back(rx::PacedTerminal(terminal, device, options.pace));
+    runs.cat.push_back(rx::PacedReader(options.pace, rx::StartCat));
+    if (onX) runs.picocom.push_back(rx::PacedReader(options.pace, rx::StartPicocomInXterm));
+    std::fprintf(stderr, "run %d: Corvane %s %%, cat %s %%%s\n", i, shown(runs.corvane.back()).c_str(),
+                 shown(runs.cat.back()).c_str(),
+                 onX ? (", picocom in xterm " + shown(runs.picocom.back()) + " %").c_str() : "");
   }
-  rx::PrintPaced(std::cout, options.pace, corvane, cat);
+  const bool targetsMet = rx::PrintPaced(std::cout, options.pace, runs);
   if (!terminal.messages().empty()) throw std::runtime_error("the terminal showed " + terminal.messages());
-  if (std::all_of(corvane.begin(), corvane.end(), [](const rx::CpuShare& share) { return share.allArrived; })) return 0;
-  std::cerr << "rx-throughput: bytes were lost\n";
+  if (!std::all_of(runs.corvane.begin(), runs.corvane.end(),
+                   [](const rx::CpuShare& share) { return share.allArrived; })) {
+    std::cerr << "rx-throughput: bytes were lost\n";
+    return 1;
+  }
+  if (targetsMet) return 0;
+  std::cerr << "rx-throughput: a figure missed its target\n";
   return 1;
 }
 

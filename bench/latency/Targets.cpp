@@ -60,7 +60,7 @@ std::size_t FilesIn(const std::filesystem::path& folder) {
 }
 
 std::string StatusText(int status) {
-  if (WIFEXITED(status)) return "status " + std::to_string(WEXITSTATUS(status));
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
   return "wait status " + std::to_string(status);
 }
@@ -115,8 +115,8 @@ std::unique_ptr<Target> StartCorvane(const std::string& self) {
 bool EndCorvane(Target& corvane, std::string& seen) {
   const int status = corvane.program->Stop();
   const std::size_t left = FilesIn(corvane.lockFolder);
-  seen = "ended with " + StatusText(status) + "; " + std::to_string(corvane.locksWhileConnected) +
-         " lock file(s) while connected, " + std::to_string(left) + " after";
+  seen = StatusText(status) + "; " + std::to_string(corvane.locksWhileConnected) + " lock file(s) while connected, " +
+         std::to_string(left) + " after";
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && corvane.locksWhileConnected == 1 && left == 0;
 }
 

@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rx/Measures.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
 
+#include "rx/Paced.h"
 #include "support/Process.h"
 
 namespace rx {
@@ -52,6 +60,7 @@ class GapMeter {
 struct Progress {
   std::size_t held = 0;
   double seconds = 0;
+  double writerCpuSeconds = 0;  // the thread playing the device
 };
 
 // Runs the event loop while another thread writes the bytes into the device,
@@ -75,6 +84,7 @@ Progress RunStream(WiredTerminal& terminal, pty::Pty& device, std::string_view b
     }
   });
 
+  double writerCpu = 0;
   std::future<Clock::time_point> writer;
   QTimer watchdog;
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -83,15 +93,17 @@ Progress RunStream(WiredTerminal& terminal, pty::Pty& device, std::string_view b
   });
   sinceGrowth.start();
   writer = std::async(std::launch::async, [&] {
+    const double cpuBefore = bench_support::ThreadCpuSeconds();
     const Clock::time_point start = Clock::now();
     device.WriteAll(bytes);
+    writerCpu = bench_support::ThreadCpuSeconds() - cpuBefore;
     return start;
   });
   watchdog.start(100);
   loop.exec();
   terminal.SetAfterComm({});
   const Clock::time_point start = writer.get();
-  return {held, held >= bytes.size() ? SecondsBetween(start, end) : 0};
+  return {held, held >= bytes.size() ? SecondsBetween(start, end) : 0, writerCpu};
 }
 
 }  // namespace
@@ -103,6 +115,7 @@ StreamResult StreamThrough(WiredTerminal& terminal, pty::Pty& device, std::strin
   terminal.resetHandlerClock();
   terminal.paintClock().reset();
   const double cpuBefore = bench_support::ThreadCpuSeconds();
+  const double processCpuBefore = bench_support::ProcessCpuSeconds();
   GapMeter gaps;
   gaps.start();
 
@@ -117,6 +130,7 @@ StreamResult StreamThrough(WiredTerminal& terminal, pty::Pty& device, std::strin
   result.paintSeconds = terminal.paintClock().seconds();
   result.paints = terminal.paintClock().paints();
   result.mainCpuSeconds = bench_support::ThreadCpuSeconds() - cpuBefore;
+  result.cpuSeconds = bench_support::ProcessCpuSeconds() - processCpuBefore - progress.writerCpuSeconds;
   return result;
 }
 
@@ -133,6 +147,28 @@ double PlainReaderSeconds(std::string_view bytes) {
   });
   const Clock::time_point start = writer.get();
   return SecondsBetween(start, reader.get());
+}
+
+CatResult CatThrough(std::string_view bytes) {
+  pty::Pty device;
+  const std::unique_ptr<bench_support::Child> cat = StartCat(device.SlavePath());
+  while (!bench_support::TreeHasOpen(cat->pid(), device.SlavePath())) {
+    if (cat->Ended()) throw std::runtime_error("cat ended before it read");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // A descriptor of our own on the slave side, never read: it tells how much
+  // of what was written cat has not read yet.
+  const int queue = open(device.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (queue < 0) throw std::runtime_error("cannot open " + device.SlavePath());
+  const double cpuBefore = cat->CpuSeconds();
+  const Clock::time_point start = Clock::now();
+  device.WriteAll(bytes);
+  int unread = 0;
+  while (ioctl(queue, FIONREAD, &unread) == 0 && unread > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  CatResult result{SecondsBetween(start, Clock::now()), cat->CpuSeconds() - cpuBefore};
+  close(queue);
+  return result;
 }
 
 }  // namespace rx

@@ -21,6 +21,7 @@ struct StreamResult {
   double paintSeconds = 0;          // painting the response line
   std::size_t paints = 0;
   double mainCpuSeconds = 0;  // CPU used by the event-loop thread
+  double cpuSeconds = 0;      // CPU used by the whole process but the thread playing the device
 };
 
 // Writes bytes into the device's master end from another thread while this
@@ -33,5 +34,13 @@ StreamResult StreamThrough(WiredTerminal& terminal, pty::Pty& device, std::strin
 // Seconds a bare reader thread takes to read the bytes out of a fresh pty
 // pair while another thread writes them in: the pty's own speed here.
 double PlainReaderSeconds(std::string_view bytes);
+
+// cat reading the bytes out of a fresh pty into /dev/null while this thread
+// writes them in: the time until it has read the last, and its CPU.
+struct CatResult {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+CatResult CatThrough(std::string_view bytes);
 
 }  // namespace rx

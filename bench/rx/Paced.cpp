@@ -2,9 +2,6 @@
 #include "rx/Paced.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,7 +9,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <future>
 #include <random>
 #include <stdexcept>
@@ -20,8 +16,6 @@
 
 #include "support/Process.h"
 #include "widgets/OutputLine.h"
-
-extern char** environ;
 
 namespace rx {
 namespace {
@@ -64,40 +58,11 @@ std::future<double> SendPaced(pty::Pty& device, const Pace& pace) {
   });
 }
 
-// The time a single-threaded process has run on a CPU, from the scheduler's
-// own account (nanoseconds, where /proc/<pid>/stat counts 10 ms ticks).
-double ScheduledSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  double nanoseconds = 0;
-  if (!(schedstat >> nanoseconds)) throw std::runtime_error("cannot read /proc/" + std::to_string(pid) + "/schedstat");
-  return nanoseconds * 1e-9;
+// The X server's CPU so far, when there is one on this machine.
+std::optional<double> XServerSeconds(const std::optional<pid_t>& server) {
+  if (!server) return std::nullopt;
+  return bench_support::TreeCpuSeconds(*server);
 }
-
-// cat < slave > /dev/null, until Stop.
-class Cat {
- public:
-  explicit Cat(const std::string& slave) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, slave.c_str(), O_RDONLY | O_NOCTTY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("cat"), nullptr};
-    const int failed = posix_spawnp(&pid_, "cat", &files, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (failed != 0) throw std::runtime_error("cannot start cat");
-  }
-  ~Cat() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Cat(const Cat&) = delete;
-  Cat& operator=(const Cat&) = delete;
-
-  double cpuSeconds() const { return ScheduledSeconds(pid_); }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // Makes the window the active one with the output line focused, as when the
 // user has just connected and is about to type; waits up to a second for the
@@ -132,6 +97,8 @@ CpuShare PacedTerminal(WiredTerminal& terminal, pty::Pty& device, const Pace& pa
   });
   terminal.PauseWatching();
   terminal.paintClock().reset();
+  const std::optional<pid_t> server = bench_support::XServerPid();
+  const std::optional<double> serverBefore = XServerSeconds(server);
   const double cpuBefore = bench_support::ProcessCpuSeconds();
   const Clock::time_point start = Clock::now();
   std::future<double> sender = SendPaced(device, pace);
@@ -153,22 +120,50 @@ CpuShare PacedTerminal(WiredTerminal& terminal, pty::Pty& device, const Pace& pa
   share.wallSeconds = SecondsSince(start);
   share.cpuSeconds = bench_support::ProcessCpuSeconds() - cpuBefore - sender.get();
   share.paints = terminal.paintClock().paints();
+  if (serverBefore) share.xServerSeconds = *XServerSeconds(server) - *serverBefore;
   terminal.ResumeWatching();
   share.allArrived = terminal.state().strReceived.size() == total;
   return share;
 }
 
-CpuShare PacedCat(const Pace& pace) {
+CpuShare PacedReader(const Pace& pace, const StartReader& start) {
   pty::Pty device;
-  const Cat cat(device.SlavePath());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past cat's own start
-  const double cpuBefore = cat.cpuSeconds();
-  const Clock::time_point start = Clock::now();
+  const std::unique_ptr<bench_support::Child> reader = start(device.SlavePath());
+  const Clock::time_point started = Clock::now();
+  while (!bench_support::TreeHasOpen(reader->pid(), device.SlavePath())) {
+    if (reader->Ended() || SecondsSince(started) > 10) throw std::runtime_error("the reader did not open the device");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // past the reader's own start and first paints
+  const std::optional<pid_t> server = bench_support::XServerPid();
+  const std::optional<double> serverBefore = XServerSeconds(server);
+  const double cpuBefore = reader->CpuSeconds();
+  const Clock::time_point from = Clock::now();
   SendPaced(device, pace).get();
   CpuShare share;
-  share.wallSeconds = SecondsSince(start);
-  share.cpuSeconds = cat.cpuSeconds() - cpuBefore;
+  share.wallSeconds = SecondsSince(from);
+  share.cpuSeconds = reader->CpuSeconds() - cpuBefore;
+  if (serverBefore) share.xServerSeconds = *XServerSeconds(server) - *serverBefore;
   return share;
+}
+
+std::unique_ptr<bench_support::Child> StartCat(const std::string& device) {
+  const int in = open(device.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) throw std::runtime_error("cannot open " + device);
+  try {
+    auto cat = std::make_unique<bench_support::Child>(std::vector<std::string>{"cat"}, std::vector<std::string>{},
+                                                      std::array<int, 3>{in, testkit::kDevNull, testkit::kInherited});
+    close(in);
+    return cat;
+  } catch (...) {
+    close(in);
+    throw;
+  }
+}
+
+std::unique_ptr<bench_support::Child> StartPicocomInXterm(const std::string& device) {
+  return std::make_unique<bench_support::Child>(std::vector<std::string>{
+      "xterm", "-geometry", "80x24+0+0", "-e", "picocom", "--quiet", "--baud", "115200", device});
 }
 
 }  // namespace rx

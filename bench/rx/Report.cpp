@@ -100,11 +100,23 @@ void AddSpeeds(ViewTable& table, const Workload& workload, const std::vector<Run
   const auto switched = [&](const Run& r, int v) {
     return static_cast<double>(r.views[v].held.residentAfterSwitch) / n;
   };
+  const auto catRate = [&](const Run& r, int) { return r.cat.seconds > 0 ? n / kMB / r.cat.seconds : 0; };
+  const auto overCat = [&](const Run& r, int v) { return intake(r, v) / catRate(r, v); };
+  const auto cpuPerMB = [&](const Run& r, int v) { return r.views[v].stream.cpuSeconds / (n / kMB); };
+  const auto catCpuPerMB = [&](const Run& r, int) { return r.cat.cpuSeconds / (n / kMB); };
+  const auto cpuOverCat = [&](const Run& r, int v) { return cpuPerMB(r, v) / catCpuPerMB(r, v); };
+  // A switch may leave a paint's pages behind (a tenth of a megabyte in 100),
+  // never a copy of the text.
+  const auto switchAdds = [&](const Run& r, int v) {
+    return (static_cast<double>(r.views[v].held.residentAfterSwitch) -
+            static_cast<double>(r.views[v].held.residentAfterStream)) /
+           n;
+  };
   const auto switchCpu = [](const Run& r, int v) { return r.views[v].held.switchCpuSeconds; };
   const auto switchWall = [](const Run& r, int v) { return 1000 * r.views[v].held.switchSeconds; };
   const Target fourFifths = Target::AtLeast(0.8);
   const Target oneFrame = Target::AtMost(16);
-  const Target aboutOneByte = Target::AtMost(1.2);
+  const Target aboutOneByte = Target::AtMost(1.05);
   const std::string size = Fixed(n / kMB, 0) + " MB";
 
   table.values("intake", "MB/s", MedianOf(runs, intake), 1);
@@ -112,12 +124,19 @@ void AddSpeeds(ViewTable& table, const Workload& workload, const std::vector<Run
   table.values("plain reader, same run", "MB/s", MedianOf(runs, plain), 1);
   table.values("intake / plain reader", "", MedianOf(runs, ratio), 2, fourFifths);
   table.values("  first run", "intake / plain reader, first run", "", FirstOf(runs, ratio), 2, fourFifths);
+  table.values("cat, same run", "MB/s", MedianOf(runs, catRate), 1);
+  table.values("intake / cat", "", MedianOf(runs, overCat), 2, Target::AtLeast(0.95));
+  table.values("CPU per MB, the whole process but the device", "s", MedianOf(runs, cpuPerMB), 4);
+  table.values("cat's CPU per MB, same run", "s", MedianOf(runs, catCpuPerMB), 4);
+  table.values("CPU per MB / cat's", "", MedianOf(runs, cpuOverCat), 2, Target::AtMost(1.15));
   table.values("longest event-loop stall", "ms", MedianOf(runs, stall), 1, oneFrame);
   table.values("  worst run", "longest event-loop stall, worst run", "ms", WorstOf(runs, stall), 1, oneFrame);
   table.values("memory growth per byte, after the stream (B)", "memory growth per byte, after the stream", "B",
                MedianOf(runs, held), 2, aboutOneByte);
   table.values("  after a switch to the other view (B)", "memory growth per byte, after a switch to the other view",
-               "B", MedianOf(runs, switched), 2, aboutOneByte);
+               "B", MedianOf(runs, switched), 2);
+  table.values("  added by the switch (B)", "memory growth per byte, added by a switch to the other view", "B",
+               MedianOf(runs, switchAdds), 3, Target::AtMost(0.001));
   table.values("  peak during the stream (B)", "memory growth per byte, peak during the stream", "B",
                MedianOf(runs, peak), 2);
   table.values("switch from this view at " + size + ", CPU (s)", "switch from this view, CPU", "s",
@@ -195,17 +214,55 @@ void AddBreakdown(ViewTable& table, const std::vector<Run>& runs) {
   table.values("event-loop thread on CPU", "% of wall time", MedianOf(runs, share(&StreamResult::mainCpuSeconds)), 1);
 }
 
-std::vector<double> Percents(const std::vector<CpuShare>& shares) {
+std::vector<double> Percents(const std::vector<CpuShare>& shares, bool withXServer = false) {
   std::vector<double> percents;
   percents.reserve(shares.size());
-  for (const CpuShare& share : shares) percents.push_back(share.percent());
+  for (const CpuShare& share : shares) {
+    percents.push_back(share.percent() + (withXServer ? share.xServerPercent().value_or(0) : 0));
+  }
   return percents;
+}
+
+std::string Each(const std::vector<double>& values) {
+  std::string each;
+  for (const double value : values) each += (each.empty() ? "" : " ") + Fixed(value, 2);
+  return each;
+}
+
+// Run by run, the first share over the second: the same runs' shares.
+std::vector<double> Ratios(const std::vector<double>& over, const std::vector<double>& under) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < over.size() && i < under.size(); ++i) {
+    ratios.push_back(under[i] > 0 ? over[i] / under[i] : 0);
+  }
+  return ratios;
+}
+
+// The paces held to a target against the peers: 256000 baud in 100 pieces a
+// second within 2.5 times cat, and 9600 baud in 10 pieces a second (a slow
+// trickle, where each piece is painted on its own) no dearer than picocom in
+// xterm, the X server's share counted in both. Other paces are figures only.
+struct PacedTarget {
+  double bytesPerSecond;
+  double piecesPerSecond;
+  Target overCat;           // the terminal's share over cat's
+  Target overPicocomWithX;  // the terminal's and the X server's over picocom in xterm's and the X server's
+};
+const PacedTarget kPacedTargets[] = {
+    {25600, 100, Target::AtMost(2.5), Target()},
+    {960, 10, Target(), Target::AtMost(1.0)},
+};
+
+PacedTarget TargetsAt(const Pace& pace) {
+  for (const PacedTarget& target : kPacedTargets) {
+    if (target.bytesPerSecond == pace.bytesPerSecond && target.piecesPerSecond == pace.piecesPerSecond) return target;
+  }
+  return {pace.bytesPerSecond, pace.piecesPerSecond, Target(), Target()};
 }
 
 }  // namespace
 
-void PrintPaced(std::ostream& out, const Pace& pace, const std::vector<CpuShare>& terminal,
-                const std::vector<CpuShare>& cat) {
+bool PrintPaced(std::ostream& out, const Pace& pace, const PacedRuns& runs) {
   out << "rx-throughput: ";
   if (pace.bytesPerSecond > 0) {
     out << Fixed(pace.bytesPerSecond, 0) << " bytes a second in " << Fixed(pace.piecesPerSecond, 0)
@@ -213,29 +270,50 @@ void PrintPaced(std::ostream& out, const Pace& pace, const std::vector<CpuShare>
   } else {
     out << "idle, connected, the output line focused";
   }
-  out << ", " << Fixed(pace.seconds, 1) << " s per run, " << terminal.size() << " runs\n";
+  out << ", " << Fixed(pace.seconds, 1) << " s per run, " << runs.corvane.size() << " runs\n";
+  const bool withX = !runs.corvane.empty() && runs.corvane.front().xServerSeconds.has_value();
   Figures figures;
-  Table table({"CPU, % of one core", "median", "runs"});
+  Table table({"CPU, % of one core", "median", "X server beside it", "together", "runs"});
   const auto row = [&](const std::string& reader, const std::vector<CpuShare>& shares) {
+    if (shares.empty()) return;
     const std::vector<double> percents = Percents(shares);
-    std::string each;
-    for (const double percent : percents) {
-      if (!each.empty()) each += ' ';
-      each += Fixed(percent, 2);
-    }
+    const std::vector<double> together = Percents(shares, true);
+    std::vector<double> server;
+    for (const CpuShare& share : shares) server.push_back(share.xServerPercent().value_or(0));
     figures.add("CPU, " + reader, Median(percents), "% of one core");
-    table.row({reader, Fixed(Median(percents), 2), each});
+    if (withX) {
+      figures.add("CPU, the X server beside " + reader, Median(server), "% of one core");
+      figures.add("CPU, " + reader + " and the X server", Median(together), "% of one core");
+    }
+    table.row({reader, Fixed(Median(percents), 2), withX ? Fixed(Median(server), 2) : "-",
+               withX ? Fixed(Median(together), 2) : "-", Each(percents)});
   };
-  row("cat", cat);
-  row("Corvane", terminal);
+  row("cat", runs.cat);
+  row("Corvane", runs.corvane);
+  row("picocom in xterm", runs.picocom);
   table.print(out);
+
+  const PacedTarget target = TargetsAt(pace);
+  const auto ratio = [&](const std::string& name, const std::vector<double>& ratios, const Target& bound) {
+    const std::string status = figures.add(name, Median(ratios), "", bound);
+    out << name << ", median of the runs' ratios: " << Fixed(Median(ratios), 2) << ' ' << bound.text()
+        << (status == "MISSED" ? " MISSED" : "") << '\n';
+  };
+  ratio("CPU, Corvane / cat, same runs", Ratios(Percents(runs.corvane), Percents(runs.cat)), target.overCat);
+  if (withX && !runs.picocom.empty()) {
+    ratio("CPU with the X server, Corvane / picocom in xterm, same runs",
+          Ratios(Percents(runs.corvane, true), Percents(runs.picocom, true)), target.overPicocomWithX);
+  } else if (target.overPicocomWithX.any()) {
+    out << "(no X server here: the target against picocom in xterm is measured under one)\n";
+  }
   std::vector<double> paints;
-  paints.reserve(terminal.size());
-  for (const CpuShare& share : terminal) paints.push_back(static_cast<double>(share.paints) / share.wallSeconds);
+  paints.reserve(runs.corvane.size());
+  for (const CpuShare& share : runs.corvane) paints.push_back(static_cast<double>(share.paints) / share.wallSeconds);
   out << "response line paints a second, median " << Fixed(Median(paints), 1) << '\n';
   figures.add("response line paints a second", Median(paints), "");
   out << '\n';
   figures.print(out);
+  return !figures.missed();
 }
 
 bool AllArrived(const Workload& workload, const std::vector<Run>& runs) {

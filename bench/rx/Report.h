@@ -22,6 +22,7 @@ struct ViewRun {
 struct Run {
   ViewRun views[2];  // the ASCII view, then the hex view
   double plainSeconds = 0;
+  CatResult cat;
   TakeOutResult takeOut;  // after the ASCII stream
 };
 
@@ -39,9 +40,19 @@ bool AllArrived(const Workload& workload, const std::vector<Run>& runs);
 // whether every figure met its target.
 bool PrintReport(std::ostream& out, const Workload& workload, const std::vector<Run>& runs);
 
+// The CPU shares of every paced run: the terminal's, and its peers' at the
+// same pace (picocom in xterm only on an X server).
+struct PacedRuns {
+  std::vector<CpuShare> corvane;
+  std::vector<CpuShare> cat;
+  std::vector<CpuShare> picocom;
+};
+
 // The paced or idle mode's medians: the terminal's CPU share of one core
-// beside cat's at the same pace, each run's after them.
-void PrintPaced(std::ostream& out, const Pace& pace, const std::vector<CpuShare>& terminal,
-                const std::vector<CpuShare>& cat);
+// beside its peers' at the same pace, with the X server's beside each, each
+// run's after them; then each figure as a line. At the paces held to a
+// target the terminal's share is checked against its peers' of the same
+// runs. Returns whether every figure met its target.
+bool PrintPaced(std::ostream& out, const Pace& pace, const PacedRuns& runs);
 
 }  // namespace rx

@@ -103,22 +103,33 @@ std::set<std::string> ListeningSockets(const std::string& path) {
 
 }  // namespace
 
+std::vector<pid_t> ProcessTree(pid_t root) {
+  const std::multimap<pid_t, pid_t> children = ChildrenByParent();
+  std::vector<pid_t> tree{root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const auto [first, last] = children.equal_range(tree[i]);
+    for (auto child = first; child != last; ++child) tree.push_back(child->second);
+  }
+  return tree;
+}
+
 double TreeCpuSeconds(pid_t pid) {
   const std::optional<double> own = ThreadsCpuSeconds(pid);
   if (!own) throw std::runtime_error("process " + std::to_string(pid) + " is gone");
   double seconds = *own;
-  const std::multimap<pid_t, pid_t> children = ChildrenByParent();
-  std::vector<pid_t> below{pid};
-  while (!below.empty()) {
-    const pid_t parent = below.back();
-    below.pop_back();
-    const auto [first, last] = children.equal_range(parent);
-    for (auto child = first; child != last; ++child) {
-      seconds += ThreadsCpuSeconds(child->second).value_or(0);
-      below.push_back(child->second);
+  const std::vector<pid_t> tree = ProcessTree(pid);
+  for (std::size_t i = 1; i < tree.size(); ++i) seconds += ThreadsCpuSeconds(tree[i]).value_or(0);
+  return seconds;
+}
+
+bool TreeHasOpen(pid_t root, const std::filesystem::path& file) {
+  for (const pid_t pid : ProcessTree(root)) {
+    std::error_code unreadable;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", unreadable)) {
+      if (std::filesystem::read_symlink(fd.path(), unreadable) == file) return true;
     }
   }
-  return seconds;
+  return false;
 }
 
 std::optional<pid_t> XServerPid() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ void ReturnFreeMemory();
 double MonotonicSeconds();
 double ThreadCpuSeconds();
 double ProcessCpuSeconds();
+
+// Process `root` and every process below it that still runs, `root` first.
+std::vector<pid_t> ProcessTree(pid_t root);
+// Whether a process of that tree has `file` open.
+bool TreeHasOpen(pid_t root, const std::filesystem::path& file);
 
 // The CPU time process `pid` (every thread of it) and every process below it
 // that still runs have used, in seconds, from the scheduler's own account
