@@ -299,12 +299,15 @@ bool PrintPaced(std::ostream& out, const Pace& pace, const PacedRuns& runs) {
     out << name << ", median of the runs' ratios: " << Fixed(Median(ratios), 2) << ' ' << bound.text()
         << (status == "MISSED" ? " MISSED" : "") << '\n';
   };
-  ratio("CPU, Corvane / cat, same runs", Ratios(Percents(runs.corvane), Percents(runs.cat)), target.overCat);
-  if (withX && !runs.picocom.empty()) {
-    ratio("CPU with the X server, Corvane / picocom in xterm, same runs",
-          Ratios(Percents(runs.corvane, true), Percents(runs.picocom, true)), target.overPicocomWithX);
-  } else if (target.overPicocomWithX.any()) {
-    out << "(no X server here: the target against picocom in xterm is measured under one)\n";
+  // Idle, the peers use next to nothing: there is no ratio to take.
+  if (pace.bytesPerSecond > 0) {
+    ratio("CPU, Corvane / cat, same runs", Ratios(Percents(runs.corvane), Percents(runs.cat)), target.overCat);
+    if (withX && !runs.picocom.empty()) {
+      ratio("CPU with the X server, Corvane / picocom in xterm, same runs",
+            Ratios(Percents(runs.corvane, true), Percents(runs.picocom, true)), target.overPicocomWithX);
+    } else if (target.overPicocomWithX.any()) {
+      out << "(no X server here: the target against picocom in xterm is measured under one)\n";
+    }
   }
   std::vector<double> paints;
   paints.reserve(runs.corvane.size());
