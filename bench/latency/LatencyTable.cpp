@@ -30,7 +30,6 @@ const Bound kReplyTarget = Bound::AtMost(1.0);  // median, a reply after quiet
 const Bound kKeyTarget = Bound::AtMost(2.0);    // every trial, a typed key
 const Bound kTailTarget = Bound::AtMost(16.7);  // median of each phase, a burst's last bytes: one 60 Hz frame
 constexpr double kKnownDelay = 50.0;
-constexpr int kFreshStarts = 3;           // programs started for the first burst after connecting
 constexpr double kKnownDelaySlack = 3.0;  // how far the known delay may read off, above the floor
 constexpr int kFirstBurstPieces = 20;
 

@@ -7,14 +7,12 @@
 
 namespace terminal {
 
-// Runs while a failure unwinds, which another one would end: the refresh is
-// given up on at its first failure of any kind, and the user is told of the
-// first failure, not of this one.
-void TerminalController::refreshAfterFailure() noexcept {
-  try {
-    UpdateStatus();
-  } catch (...) {  // the status stays as it was
-  }
+// Shown as any unhandled component error is, then the status refreshed: the
+// failure may have left the port in another state than the status shows.
+void TerminalController::showFailure(const std::string& description) {
+  frmMain_.ShowMessage(description, terminal::MessageIcon::None, texts::kAppTitle);
+  AbsorbedErrors refresh;
+  refresh.run([&] { UpdateStatus(); });
 }
 
 // Memory ran out while the line kept sending. Closing the port stops the

@@ -19,43 +19,50 @@ TerminalController::TerminalController(terminal::MainWindow& frmMain, terminal::
                                        bytes::ByteLog& strReceived)
     : frmMain_(frmMain), MSComm1_(MSComm1), state_{.strReceived = strReceived, .strOutput = {}} {}
 
-// While it lives, a failure that leaves the scope refreshes the status on
-// its way.
-class TerminalController::RefreshOnFailure {
- public:
-  explicit RefreshOnFailure(TerminalController& controller)
-      : controller_(controller), failures_(std::uncaught_exceptions()) {}
-  ~RefreshOnFailure() {
-    if (std::uncaught_exceptions() > failures_) controller_.refreshAfterFailure();
-  }
-  RefreshOnFailure(const RefreshOnFailure&) = delete;
-  RefreshOnFailure& operator=(const RefreshOnFailure&) = delete;
-
- private:
-  TerminalController& controller_;
-  const int failures_;
-};
-
 // A menu command ends by telling what it changed, once its messages are gone;
-// nothing when an error ended it, as its message says why.
+// nothing when an error ended it, as its message said why.
 void TerminalController::handle(const WindowEvent& event) {
-  const RefreshOnFailure refresh(*this);
   if (event.kind != WindowEvent::Kind::MenuClick && event.kind != WindowEvent::Kind::ConnectClick) {
-    return route(event);
+    return deliver([&] { route(event); });
   }
-  const bool wasOpen = MSComm1_.PortOpen();
-  route(event);
-  frmMain_.CommandDone(commandNews(event, wasOpen));
+  std::string news;
+  deliver([&] {
+    const bool wasOpen = MSComm1_.PortOpen();
+    route(event);
+    news = commandNews(event, wasOpen);
+  });
+  deliver([&] { frmMain_.CommandDone(news); });
 }
 
 // Running out of memory while the line keeps sending is the receive path's
-// own failure, with its own remedy; any other goes on as a handler's does.
+// own failure, with its own remedy.
 void TerminalController::onComm() {
-  const RefreshOnFailure refresh(*this);
+  deliver([&] {
+    try {
+      receive();
+    } catch (const std::bad_alloc&) {
+      stopReceivingOutOfMemory();
+    }
+  });
+}
+
+// The program's error net. Every command and every delivery reaches the
+// program through here, and a failure is told here, before it could unwind
+// through Qt's code, which is not exception safe: its signals and event
+// dispatch would be left half done (a slot that throws is undefined
+// behaviour to Qt), where AddressSanitizer sees what they leak.
+template <typename Handler>
+void TerminalController::deliver(Handler&& handler) {
   try {
-    receive();
+    handler();
+  } catch (const terminal::SerialError& error) {
+    showFailure(error.description());
   } catch (const std::bad_alloc&) {
-    stopReceivingOutOfMemory();
+    showFailure(texts::kOutOfMemory);
+  } catch (const std::exception& error) {
+    showFailure(error.what());
+  } catch (...) {
+    showFailure(texts::kCouldNotFinish);
   }
 }
 

@@ -43,12 +43,12 @@ TEST_F(ControllerTest, EachCommandTellsWhatItChangedOnceItsMessagesAreGone) {
          menu(MenuGroup::DataBits, 4);
        },
        "Disconnected, 19200,E,4,1"},
-      {"settings that cannot be read, a failure the program's error net tells of",
+      {"settings that cannot be read",
        [&] {
          port.settingsReadFails = true;
-         EXPECT_THROW(menu(MenuGroup::Speed, 5), terminal::SerialError);
+         menu(MenuGroup::Speed, 5);
        },
-       std::nullopt},
+       ""},
   };
   std::vector<std::string> told;
   for (const Step& step : steps) {
@@ -61,7 +61,7 @@ TEST_F(ControllerTest, EachCommandTellsWhatItChangedOnceItsMessagesAreGone) {
     }
     window.news = told;
   }
-  EXPECT_EQ(window.messages.size(), 3u);  // About, the busy port, the refused settings
+  EXPECT_EQ(window.messages.size(), 4u);  // About, the busy port, the refused settings, the unreadable ones
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Failures that no operation absorbs go on, out of the controller, to the
-// event loop's one net (app::Application; tests/app/ErrorNetTest.cpp sees
-// the user told), with the status refreshed on their way and nothing lost.
-// Running out of memory while receiving is the receive path's own.
-#include <functional>
+// Failures that no operation absorbs: they end in a message, never in the
+// event loop, and the program goes on with nothing lost.
 #include <new>
 #include <stdexcept>
 
@@ -15,37 +12,30 @@ namespace {
 struct Failure {
   const char* name;
   std::exception_ptr thrown;
+  std::string shown;
 };
 
 const Failure kFailures[] = {
-    {"SerialError", std::make_exception_ptr(terminal::SerialError(terminal::kWriteFailed, "write refused"))},
-    {"runtime_error", std::make_exception_ptr(std::runtime_error("the driver went away"))},
-    {"bad_alloc", std::make_exception_ptr(std::bad_alloc())},
+    {"SerialError",
+     std::make_exception_ptr(terminal::SerialError(terminal::kWriteFailed, "write refused by the device")),
+     "write refused by the device"},
+    {"runtime_error", std::make_exception_ptr(std::runtime_error("the driver went away")), "the driver went away"},
+    {"bad_alloc", std::make_exception_ptr(std::bad_alloc()), "Corvane ran out of memory and could not finish this."},
+    {"not a standard exception", std::make_exception_ptr(42), "Corvane could not finish this."},
 };
 
-// What `step` threw, as what() says, or "(nothing)".
-std::string Thrown(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(nothing)";
-}
-
-std::string WhatOf(const std::exception_ptr& thrown) {
-  return Thrown([&] { std::rethrow_exception(thrown); });
-}
-
-TEST_F(ControllerTest, AFailureOfAHandlerGoesOnWithTheStatusRefreshed) {
+TEST_F(ControllerTest, AnyFailureOfAHandlerIsShownAndTheStatusRefreshed) {
   start();
   connect();
   for (const auto& failure : kFailures) {
     port.outputFails = failure.thrown;
     window.panels[terminal::kConnectionPanel] = "stale";
     window.messages.clear();
-    EXPECT_EQ(Thrown([&] { clickSend(); }), WhatOf(failure.thrown)) << failure.name;
-    EXPECT_TRUE(window.messages.empty()) << failure.name;
+    clickSend();
+    ASSERT_EQ(window.messages.size(), 1u) << failure.name;
+    EXPECT_EQ(window.messages[0].text, failure.shown);
+    EXPECT_EQ(window.messages[0].title, "Quillan");
+    EXPECT_EQ(window.messages[0].icon, terminal::MessageIcon::None);
     EXPECT_EQ(window.panels[terminal::kConnectionPanel], "Connected") << failure.name;
     EXPECT_TRUE(port.open) << failure.name;
   }
@@ -54,13 +44,14 @@ TEST_F(ControllerTest, AFailureOfAHandlerGoesOnWithTheStatusRefreshed) {
   EXPECT_EQ(port.written.size(), 1u);
 }
 
-TEST_F(ControllerTest, AFailureWhileReceivingOtherThanMemoryGoesOnAndLeavesTheLineOpen) {
+TEST_F(ControllerTest, AFailureWhileReceivingOtherThanMemoryLeavesTheLineOpen) {
   start();
   connect();
   arrive("kept");
   port.inputFails = std::make_exception_ptr(std::runtime_error("read went wrong"));
-  EXPECT_EQ(Thrown([&] { arrive("more"); }), "read went wrong");
-  EXPECT_TRUE(window.messages.empty());
+  arrive("more");
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text, "read went wrong");
   EXPECT_TRUE(port.open);
   EXPECT_EQ(state().strReceived, "kept");
   port.inputFails = nullptr;

@@ -317,23 +317,6 @@ TEST_F(MainWindowTest, TheWindowHasAFixedSizeWithTwoRowsOverTheStatusBar) {
   EXPECT_EQ(QApplication::focusWidget(), frmMain().outputLine());
 }
 
-// The window catches nothing: a failure goes on to the event loop's one net
-// (tests/app/ErrorNetTest.cpp), and the events after it are delivered.
-TEST(QtMainWindowTest, AFailureOfTheHandlerGoesOnAndLaterEventsAreStillDelivered) {
-  window::QtMainWindow frmMain;
-  std::vector<terminal::WindowEvent::Kind> delivered;
-  frmMain.setEventHandler([&](const terminal::WindowEvent& event) {
-    delivered.push_back(event.kind);
-    if (delivered.size() == 1) throw std::runtime_error("handler failed");
-    if (delivered.size() == 2) throw 42;
-  });
-  EXPECT_THROW(frmMain.connectAction()->trigger(), std::runtime_error);
-  EXPECT_THROW(frmMain.clearButton(terminal::kClearOutput)->click(), int);
-  frmMain.connectAction()->trigger();
-  using Kind = terminal::WindowEvent::Kind;
-  EXPECT_EQ(delivered, (std::vector<Kind>{Kind::ConnectClick, Kind::ClearClick, Kind::ConnectClick}));
-}
-
 TEST_F(MainWindowTest, SaveWritesTheRawBytesReceivedUpToTheMomentOfConfirming) {
   start({1});
   frmMain().connectAction()->trigger();

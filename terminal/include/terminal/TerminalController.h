@@ -81,13 +81,14 @@ class TerminalController {
   void help(int index);
 
   void route(const terminal::WindowEvent& event);
-  class RefreshOnFailure;
+  template <typename Handler>
+  void deliver(Handler&& handler);
 
   std::string render(std::string_view bytes) const;
   void caretToEnd(terminal::TextLine line);
   void checkOnly(terminal::MenuGroup group, int index);
   void showPortFailure(int port, const std::string& description);
-  void refreshAfterFailure() noexcept;
+  void showFailure(const std::string& description);
   void stopReceivingOutOfMemory();
 
   terminal::MainWindow& frmMain_;
