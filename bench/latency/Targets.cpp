@@ -34,7 +34,13 @@ std::vector<long> Numbers(const std::string& line) {
     const std::size_t end = line.find(' ', start + 1);
     const std::string word = line.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
     const std::optional<long> number = bench_support::WholeNumber(word, 0, 0xFFFFFFFFL);
-    if (!number) throw std::runtime_error("Corvane's window line holds \"" + word + "\", not a number: " + line);
+    if (!number) {
+      std::string why = "Corvane's window line holds \"";
+      why += word;
+      why += "\", not a number: ";
+      why += line;
+      throw std::runtime_error(why);
+    }
     numbers.push_back(*number);
     start = end;
   }

@@ -225,7 +225,10 @@ std::vector<double> Percents(const std::vector<CpuShare>& shares, bool withXServ
 
 std::string Each(const std::vector<double>& values) {
   std::string each;
-  for (const double value : values) each += (each.empty() ? "" : " ") + Fixed(value, 2);
+  for (const double value : values) {
+    if (!each.empty()) each += ' ';
+    each += Fixed(value, 2);
+  }
   return each;
 }
 
@@ -279,6 +282,7 @@ bool PrintPaced(std::ostream& out, const Pace& pace, const PacedRuns& runs) {
     const std::vector<double> percents = Percents(shares);
     const std::vector<double> together = Percents(shares, true);
     std::vector<double> server;
+    server.reserve(shares.size());
     for (const CpuShare& share : shares) server.push_back(share.xServerPercent().value_or(0));
     figures.add("CPU, " + reader, Median(percents), "% of one core");
     if (withX) {
