@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's one error net (app::Application::notify), reached from each
-// place below it that a failure can leave: a click the controller fails to
-// carry out, startup, and the serial port's delivery of received bytes. The user is
-// told in a box, the program goes on, and every byte read is shown. (A
-// widget's own handler failing is the process test EventFailureTest.)
+// A failure under the real application, from each place one can leave: a
+// click the controller fails to carry out and startup (the controller's net),
+// and a delivery of received bytes that fails outside the controller (the
+// application's last resort). The user is told in a box, the program goes on,
+// and every byte read is shown. (A widget's own handler failing is the
+// process test EventFailureTest.)
 #include <gtest/gtest.h>
 
 #include <QApplication>

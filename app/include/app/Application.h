@@ -14,9 +14,9 @@ namespace app {
 // - an exception that escapes an event handler (an allocation deep in Qt, a
 //   controller's handler, the serial port's delivery, a widget's own) ends
 //   that event, not the program: the user is told in a box, after the event
-//   has unwound, and the program runs on with everything it held. This is
-//   the program's one net: every event passes through notify(), and nothing
-//   below it catches for the event loop's sake;
+//   has unwound, and the program runs on with everything it held. The
+//   controller catches what its handlers fail at, before it can unwind
+//   through Qt's code; this is the last resort for the rest;
 // - a write to a closed pipe (SIGPIPE) or past the file-size limit (SIGXFSZ)
 //   fails with an error the caller reports, instead of ending the program
 //   with its received bytes and its lock file left behind;

@@ -33,10 +33,10 @@ class TerminalController {
   TerminalController(terminal::MainWindow& frmMain, terminal::SerialPort& MSComm1, bytes::ByteLog& strReceived);
 
   // The two entry points: every event of the window and every OnComm of the
-  // port. A failure that no operation absorbs goes on to the caller, which
-  // is the event loop's one net (app::Application tells the user); the
-  // status is refreshed before it goes, as the failure may have left the
-  // port in another state than the status shows.
+  // port. Neither throws: they are the program's error net, where a failure
+  // that no operation absorbs is told to the user and the status refreshed,
+  // as the failure may have left the port in another state than the status
+  // shows.
   void handle(const terminal::WindowEvent& event);
   void onComm();
 
