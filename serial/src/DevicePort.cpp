@@ -253,9 +253,10 @@ void DevicePort::DeliverReceive() {
   Raise(terminal::kEventReceive);
 }
 
-// A failure of the handler goes on to the event loop's net
-// (app::Application), which tells the user. The port stays as it was: what
-// the reader holds is delivered with the next bytes, or taken before a close.
+// The handler (the controller) tells the user of its own failures; one that
+// still escapes goes to the application's last resort. The port stays as it
+// was: what the reader holds is delivered with the next bytes, or taken
+// before a close.
 void DevicePort::Raise(int event) {
   commEvent_ = event;
   if (onComm_) onComm_();

@@ -229,30 +229,10 @@ void QtMainWindow::setPortDevice(int n, const QString& device) {
   }
 }
 
-namespace {
+// The controller, the handler, tells the user of its own failures (startup's
+// too) and lets none through.
+void QtMainWindow::load() { deliver({terminal::WindowEvent::Kind::Load}); }
 
-QEvent::Type LoadEventType() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
-}
-
-}  // namespace
-
-// Sent through Qt as every other event of the window comes, so that a failure
-// of startup meets the event loop's net too, though the loop has not started.
-void QtMainWindow::load() {
-  QEvent loading(LoadEventType());
-  QCoreApplication::sendEvent(this, &loading);
-}
-
-bool QtMainWindow::event(QEvent* event) {
-  if (event->type() != LoadEventType()) return QMainWindow::event(event);
-  deliver({terminal::WindowEvent::Kind::Load});
-  return true;
-}
-
-// A failure of the handler goes on to the event loop's net
-// (app::Application), which tells the user.
 void QtMainWindow::deliver(const terminal::WindowEvent& event) {
   if (!handler_ || ended_) return;
   handler_(event);

@@ -83,7 +83,6 @@ class QtMainWindow : public QMainWindow, public terminal::MainWindow {
   void setCueWait(std::function<void(std::function<void()> done)> wait);
 
  protected:
-  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
